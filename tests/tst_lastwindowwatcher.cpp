@@ -45,6 +45,7 @@ class TestLastWindowWatcher : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void endsOnceDialogGoesAfterQuit_data();
     void endsOnceDialogGoesAfterQuit();
     void runsOnWhileMainWindowShown();
@@ -57,10 +58,14 @@ private:
     QTimer guard;
 };
 
-void TestLastWindowWatcher::startGuard()
+void TestLastWindowWatcher::initTestCase()
 {
     guard.setSingleShot(true);
     guard.callOnTimeout(qApp, [] { QCoreApplication::exit(1); });
+}
+
+void TestLastWindowWatcher::startGuard()
+{
     guard.start(5000);
 }
 
