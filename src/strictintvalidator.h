@@ -10,7 +10,7 @@ class StrictIntValidator : public QIntValidator
     Q_OBJECT
 
 public:
-    StrictIntValidator(int bottom, int top, QObject *parent = nullptr);
+    explicit StrictIntValidator(int bottom, int top, QObject *parent = nullptr);
 
     State validate(QString &input, int &pos) const override;
 };
