@@ -1,0 +1,253 @@
+#include "console.h"
+#include "mainwindow.h"
+#include "settingsdialog.h"
+
+#include "debugcapture.h"
+#include "modalboxcloser.h"
+#include "ptydevice.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+template<typename T> T *findTopLevel()
+{
+    const auto widgets = QApplication::topLevelWidgets();
+    for (QWidget *w : widgets) {
+        if (auto *found = qobject_cast<T *>(w))
+            return found;
+    }
+    return nullptr;
+}
+
+// Records what the console shows at the moment each message is written, then passes the message
+// on to the handler installed before.
+class ConsoleTextAtMessage
+{
+public:
+    explicit ConsoleTextAtMessage(const Console *console)
+    {
+        watched = console;
+        previous = qInstallMessageHandler(&ConsoleTextAtMessage::handler);
+    }
+    ~ConsoleTextAtMessage()
+    {
+        qInstallMessageHandler(previous);
+        watched = nullptr;
+    }
+    ConsoleTextAtMessage(const ConsoleTextAtMessage &) = delete;
+    ConsoleTextAtMessage &operator=(const ConsoleTextAtMessage &) = delete;
+
+    static QStringList texts;
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (watched)
+            texts.append(watched->toPlainText());
+        if (previous)
+            previous(type, context, text);
+    }
+
+    static const Console *watched;
+    static QtMessageHandler previous;
+};
+
+QStringList ConsoleTextAtMessage::texts;
+const Console *ConsoleTextAtMessage::watched = nullptr;
+QtMessageHandler ConsoleTextAtMessage::previous = nullptr;
+
+} // namespace
+
+class TestConsoleWiring : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void disabledWhileNotConnected();
+    void echoFollowsAppliedSettingsAtEachConnect();
+    void keyBytesReachDevice();
+    void clearRunsAfterMessageViewClear();
+    void deletedWithMainWindow();
+
+private:
+    // As the user does it: Configure, "Custom" with the device's path, Local echo, Apply.
+    static void applySettings(MainWindow &window, const QString &portName, bool echo);
+    static void trigger(MainWindow &window, const char *action);
+    static Console *showConsole();
+    static void type(Console *console, Qt::Key key, const QString &text);
+};
+
+void TestConsoleWiring::applySettings(MainWindow &window, const QString &portName, bool echo)
+{
+    trigger(window, "actionConfigure");
+    auto *dialog = findTopLevel<SettingsDialog>();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    auto *ports = dialog->findChild<QComboBox *>("serialPortInfoListBox");
+    auto *localEcho = dialog->findChild<QCheckBox *>("localEchoCheckBox");
+    auto *apply = dialog->findChild<QPushButton *>("applyButton");
+    QVERIFY(ports && localEcho && apply);
+    ports->setCurrentIndex(ports->findText("Custom"));
+    QVERIFY(ports->lineEdit());
+    // Typed over whatever the field holds from an earlier Apply.
+    ports->lineEdit()->selectAll();
+    QTest::keyClicks(ports->lineEdit(), portName);
+    QCOMPARE(ports->currentText(), portName);
+    if (localEcho->isChecked() != echo)
+        localEcho->click();
+    QCOMPARE(localEcho->isChecked(), echo);
+    QTest::mouseClick(apply, Qt::LeftButton);
+    QVERIFY(!dialog->isVisible());
+}
+
+void TestConsoleWiring::trigger(MainWindow &window, const char *action)
+{
+    auto *a = window.findChild<QAction *>(action);
+    QVERIFY2(a, action);
+    a->trigger();
+}
+
+Console *TestConsoleWiring::showConsole()
+{
+    // The program never shows it; shown here so that key presses reach it as they would.
+    auto *console = findTopLevel<Console>();
+    if (console)
+        console->show();
+    return console;
+}
+
+void TestConsoleWiring::type(Console *console, Qt::Key key, const QString &text)
+{
+    QTest::sendKeyEvent(QTest::Click, console, key, text, Qt::NoModifier);
+}
+
+void TestConsoleWiring::cleanup()
+{
+    const auto widgets = QApplication::topLevelWidgets();
+    for (QWidget *w : widgets)
+        QVERIFY2(!w->isVisible(), w->metaObject()->className());
+}
+
+void TestConsoleWiring::disabledWhileNotConnected()
+{
+    PtyDevice device;
+    QVERIFY(device.isOpen());
+    ModalBoxCloser closer;
+    MainWindow window;
+    Console *console = showConsole();
+    QVERIFY(console);
+    QSignalSpy spy(console, &Console::getData);
+
+    QVERIFY(!console->isEnabled());
+    type(console, Qt::Key_A, "a");
+    QCOMPARE(spy.count(), 0);
+
+    applySettings(window, device.portName(), true);
+    if (QTest::currentTestFailed())
+        return;
+    trigger(window, "actionConnect");
+    QCOMPARE(closer.boxes().value(0).text, QString());
+    QVERIFY(console->isEnabled());
+    type(console, Qt::Key_B, "b");
+    QCOMPARE(spy.count(), 1);
+
+    trigger(window, "actionDisconnect");
+    QVERIFY(!console->isEnabled());
+    type(console, Qt::Key_C, "c");
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(console->toPlainText(), QStringLiteral("b"));
+}
+
+void TestConsoleWiring::echoFollowsAppliedSettingsAtEachConnect()
+{
+    PtyDevice device;
+    QVERIFY(device.isOpen());
+    ModalBoxCloser closer;
+    MainWindow window;
+    Console *console = showConsole();
+    QVERIFY(console);
+
+    applySettings(window, device.portName(), true);
+    if (QTest::currentTestFailed())
+        return;
+    trigger(window, "actionConnect");
+    QCOMPARE(closer.boxes().value(0).text, QString());
+    type(console, Qt::Key_X, "x");
+    QCOMPARE(console->toPlainText(), QStringLiteral("x"));
+    QCOMPARE(device.read(1), QByteArray("x"));
+    trigger(window, "actionDisconnect");
+
+    applySettings(window, device.portName(), false);
+    if (QTest::currentTestFailed())
+        return;
+    trigger(window, "actionConnect");
+    QCOMPARE(closer.boxes().value(0).text, QString());
+    type(console, Qt::Key_Y, "y");
+    QCOMPARE(console->toPlainText(), QStringLiteral("x"));
+    QCOMPARE(device.read(1), QByteArray("y"));
+}
+
+void TestConsoleWiring::keyBytesReachDevice()
+{
+    PtyDevice device;
+    QVERIFY(device.isOpen());
+    ModalBoxCloser closer;
+    MainWindow window;
+    Console *console = showConsole();
+    QVERIFY(console);
+    applySettings(window, device.portName(), false);
+    if (QTest::currentTestFailed())
+        return;
+    trigger(window, "actionConnect");
+    QCOMPARE(closer.boxes().value(0).text, QString());
+
+    type(console, Qt::Key_A, "a");
+    type(console, Qt::Key_Return, "\r");
+    type(console, Qt::Key_Delete, "\x7f");
+    type(console, Qt::Key_Backspace, "\b");
+    type(console, Qt::Key_Tab, "\t");
+
+    // Sent as typed: no line-end translation, Backspace swallowed.
+    QCOMPARE(device.read(4), QByteArray("a\r\x7f\t"));
+    QCOMPARE(device.readAll(), QByteArray());
+}
+
+void TestConsoleWiring::clearRunsAfterMessageViewClear()
+{
+    MainWindow window;
+    auto *console = findTopLevel<Console>();
+    QVERIFY(console);
+    console->appendData("shown before Clear");
+    DebugCapture capture;
+    ConsoleTextAtMessage::texts.clear();
+    {
+        ConsoleTextAtMessage watch(console);
+        trigger(window, "actionClear");
+    }
+
+    QCOMPARE(capture.texts(), QStringList {"clear "});
+    QCOMPARE(ConsoleTextAtMessage::texts, QStringList {"shown before Clear"});
+    QCOMPARE(console->toPlainText(), QString());
+}
+
+void TestConsoleWiring::deletedWithMainWindow()
+{
+    {
+        MainWindow window;
+        QVERIFY(findTopLevel<Console>());
+    }
+    QVERIFY(!findTopLevel<Console>());
+}
+
+QTEST_MAIN(TestConsoleWiring)
+#include "tst_consolewiring.moc"
