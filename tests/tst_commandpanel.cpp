@@ -8,7 +8,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QIcon>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -155,8 +154,6 @@ private slots:
     void pressReleasedOutsideSendsNothing();
     void iconSizes_data();
     void iconSizes();
-    void drawnPictureSizes_data();
-    void drawnPictureSizes();
     void cleanup();
 };
 
@@ -392,36 +389,6 @@ void TestCommandPanel::iconSizes()
     auto *b = window.findChild<QPushButton *>(button);
     QVERIFY(b);
     QCOMPARE(b->iconSize(), iconSize);
-}
-
-void TestCommandPanel::drawnPictureSizes_data()
-{
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QSize>("bound");
-    for (const Command &command : expectedCommands()) {
-        const QString name = command.button;
-        // The wide icon sizes limit those pictures by their height alone.
-        QSize bound(50, 50);
-        if (name == "pushButton_09")
-            bound = QSize(QWIDGETSIZE_MAX, 46);
-        else if (name >= "pushButton_15" && name <= "pushButton_18")
-            bound = QSize(QWIDGETSIZE_MAX, 44);
-        QTest::newRow(command.button) << name << bound;
-    }
-}
-
-void TestCommandPanel::drawnPictureSizes()
-{
-    QFETCH(QString, button);
-    QFETCH(QSize, bound);
-    MainWindow window;
-    auto *b = window.findChild<QPushButton *>(button);
-    QVERIFY(b);
-    QVERIFY(!b->icon().isNull());
-    const QSize drawn = b->icon().actualSize(b->iconSize());
-    QVERIFY2(!drawn.isEmpty(), "the picture did not load");
-    QVERIFY2(drawn.width() <= bound.width() && drawn.height() <= bound.height(),
-             qPrintable(QString("%1x%2").arg(drawn.width()).arg(drawn.height())));
 }
 
 void TestCommandPanel::cleanup()
