@@ -1,6 +1,8 @@
 #include "settingsdialog.h"
 #include "ui_settingsdialog.h"
 
+#include "strictintvalidator.h"
+
 #include <QComboBox>
 #include <QIntValidator>
 #include <QLineEdit>
@@ -27,7 +29,7 @@ SettingsDialog::SettingsDialog(const QList<PortDetails> &ports, QWidget *parent)
     , baudRateValidator(nullptr)
 {
     ui->setupUi(this);
-    baudRateValidator = new QIntValidator(0, 4000000, this);
+    baudRateValidator = new StrictIntValidator(0, 4000000, this);
     ui->baudRateBox->setInsertPolicy(QComboBox::NoInsert);
 
     // Connected before the lists are filled, so that filling already runs them.

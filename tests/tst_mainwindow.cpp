@@ -1,13 +1,34 @@
 #include "mainwindow.h"
 
+#include "console.h"
+#include "debugcapture.h"
 #include "modalboxcloser.h"
+#include "settingsdialog.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
+#include <QSerialPort>
 #include <QStatusBar>
 #include <QTimer>
 #include <QtTest>
+
+namespace {
+
+// The window's parentless objects are found among all widgets.
+template<typename T> QList<T *> widgetsOfType()
+{
+    QList<T *> found;
+    const auto widgets = QApplication::allWidgets();
+    for (QWidget *widget : widgets) {
+        if (auto *typed = qobject_cast<T *>(widget))
+            found.append(typed);
+    }
+    return found;
+}
+
+} // namespace
 
 class TestMainWindow : public QObject
 {
@@ -17,6 +38,10 @@ private slots:
     void actionStatesAfterConstruction_data();
     void actionStatesAfterConstruction();
     void statusLabelStartsEmpty();
+    void ownedObjects();
+    void actionConnections_data();
+    void actionConnections();
+    void clearRunsItsSlotBeforeTheConsoleView();
     void aboutBox();
     void quitEndsEventLoop();
     void cleanup();
@@ -54,6 +79,109 @@ void TestMainWindow::statusLabelStartsEmpty()
     QCOMPARE(labels.size(), 1);
     QVERIFY(labels.first()->text().isEmpty());
     QCOMPARE(labels.first()->parentWidget(), bar);
+
+    // An ordinary item, not a permanent one: a temporary message covers it.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(labels.first()->isVisible());
+    bar->showMessage("temporary");
+    QVERIFY(!labels.first()->isVisible());
+    bar->clearMessage();
+    QVERIFY(labels.first()->isVisible());
+}
+
+void TestMainWindow::ownedObjects()
+{
+    QPointer<SettingsDialog> dialog;
+    {
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const auto ports = window.findChildren<QSerialPort *>();
+        QCOMPARE(ports.size(), 1);
+        QCOMPARE(ports.first()->parent(), &window);
+        QVERIFY(!ports.first()->isOpen());
+
+        // Never placed anywhere, never shown, and disabled until connected.
+        const auto consoles = widgetsOfType<Console>();
+        QCOMPARE(consoles.size(), 1);
+        QVERIFY(!consoles.first()->parent());
+        QVERIFY(!consoles.first()->isVisible());
+        QVERIFY(!consoles.first()->isEnabled());
+
+        // A window of its own, hidden until Configure.
+        const auto dialogs = widgetsOfType<SettingsDialog>();
+        QCOMPARE(dialogs.size(), 1);
+        dialog = dialogs.first();
+        QVERIFY(!dialog->parent());
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(dialog->windowModality(), Qt::NonModal);
+    }
+    QVERIFY(dialog.isNull());
+}
+
+void TestMainWindow::actionConnections_data()
+{
+    // Connect is left out: what it does depends on the ports this machine has. About and Clear
+    // have tests of their own.
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("windowShown");
+    QTest::addColumn<bool>("dialogShown");
+    QTest::newRow("disconnect") << "actionDisconnect" << QStringList() << "Disconnected" << true
+                                << false;
+    QTest::newRow("quit") << "actionQuit" << QStringList() << QString() << false << false;
+    QTest::newRow("configure") << "actionConfigure" << QStringList() << QString() << true << true;
+    QTest::newRow("about qt") << "actionAboutQt" << QStringList {"About Qt"} << QString() << true
+                              << false;
+}
+
+void TestMainWindow::actionConnections()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, status);
+    QFETCH(bool, windowShown);
+    QFETCH(bool, dialogShown);
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ModalBoxCloser closer;
+
+    window.findChild<QAction *>(action)->trigger();
+
+    QStringList titles;
+    for (const ModalBoxCloser::Box &box : closer.boxes())
+        titles << box.title;
+    QCOMPARE(titles, boxes);
+    const auto *bar = window.findChild<QStatusBar *>("statusBar");
+    const auto *label = bar->findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(label);
+    QCOMPARE(label->text(), status);
+    QCOMPARE(window.isVisible(), windowShown);
+    SettingsDialog *dialog = widgetsOfType<SettingsDialog>().value(0);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->isVisible(), dialogShown);
+    QVERIFY(!dialog->isModal());
+}
+
+void TestMainWindow::clearRunsItsSlotBeforeTheConsoleView()
+{
+    MainWindow window;
+    Console *console = widgetsOfType<Console>().value(0);
+    QVERIFY(console);
+    console->setPlainText("typed");
+    DebugCapture capture;
+    QStringList loggedWhenConsoleCleared;
+    connect(console, &QPlainTextEdit::textChanged, console,
+            [&] { loggedWhenConsoleCleared = capture.texts(); });
+
+    window.findChild<QAction *>("actionClear")->trigger();
+
+    QVERIFY(console->toPlainText().isEmpty());
+    QCOMPARE(loggedWhenConsoleCleared, QStringList {"clear "});
 }
 
 void TestMainWindow::aboutBox()
@@ -61,8 +189,11 @@ void TestMainWindow::aboutBox()
     MainWindow window;
     window.show();
     ModalBoxCloser closer;
+    QWidget *boxParent = nullptr;
+    closer.setInspector([&](QWidget *box) { boxParent = box->parentWidget(); });
     window.findChild<QAction *>("actionAbout")->trigger();
     QCOMPARE(closer.count(), 1);
+    QCOMPARE(boxParent, &window);
     QCOMPARE(closer.boxes().first().title, QString("About Quarvel"));
     QCOMPARE(closer.boxes().first().text,
              QString("<b>Quarvel</b> is a control panel that sends fixed commands to a device on a "
