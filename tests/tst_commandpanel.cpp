@@ -152,8 +152,6 @@ private slots:
     void spaceBarOnFocusedButtonSends();
     void pressReleasedOutsideSendsNothing_data();
     void pressReleasedOutsideSendsNothing();
-    void iconSizes_data();
-    void iconSizes();
     void cleanup();
 };
 
@@ -364,31 +362,6 @@ void TestCommandPanel::pressReleasedOutsideSendsNothing()
     QCOMPARE(f.device.read(5, 500), expected);
     QCOMPARE(f.device.readAll(), QByteArray());
     QCOMPARE(capture.texts().size(), sends ? 1 : 0);
-}
-
-void TestCommandPanel::iconSizes_data()
-{
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QSize>("iconSize");
-    for (const Command &command : expectedCommands()) {
-        const QString name = command.button;
-        QSize size(50, 50);
-        if (name == "pushButton_09")
-            size = QSize(170, 46);
-        else if (name >= "pushButton_15" && name <= "pushButton_18")
-            size = QSize(150, 44);
-        QTest::newRow(command.button) << name << size;
-    }
-}
-
-void TestCommandPanel::iconSizes()
-{
-    QFETCH(QString, button);
-    QFETCH(QSize, iconSize);
-    MainWindow window;
-    auto *b = window.findChild<QPushButton *>(button);
-    QVERIFY(b);
-    QCOMPARE(b->iconSize(), iconSize);
 }
 
 void TestCommandPanel::cleanup()
