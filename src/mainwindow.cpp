@@ -40,10 +40,21 @@ constexpr bool tableIsSound()
         if (command.button != ++row || c[0] != 'G' || !isCodeCharacter(c[1])
             || !isCodeCharacter(c[2]) || c[3] != 'g' || c[4] != '\n')
             return false;
+        // A shared code would make two buttons indistinguishable to the device.
+        for (int other = 0; other < row - 1; ++other) {
+            if (commands[other].code[1] == c[1] && commands[other].code[2] == c[2])
+                return false;
+        }
     }
     return row == 21;
 }
-static_assert(tableIsSound(), "one well-formed command per button, in button order");
+static_assert(tableIsSound(), "one well-formed, distinct command per button, in button order");
+
+// "01" to "21", the digits of a button's object name.
+constexpr int buttonNumber(const char *digits)
+{
+    return (digits[0] - '0') * 10 + (digits[1] - '0');
+}
 
 } // namespace
 
@@ -194,26 +205,34 @@ void MainWindow::sendCommand(int button)
     qDebug() << "aSencmd=" << code;
 }
 
+// The slot's name and the button number it sends by are pasted from the same two digits, so a
+// slot cannot send another button's command.
+#define COMMAND_SLOT(nn)                                                                           \
+    void MainWindow::on_pushButton_##nn##_clicked()                                                \
+    {                                                                                              \
+        sendCommand(buttonNumber(#nn));                                                            \
+    }
+
 // clang-format off
-void MainWindow::on_pushButton_01_clicked() { sendCommand(1); }
-void MainWindow::on_pushButton_02_clicked() { sendCommand(2); }
-void MainWindow::on_pushButton_03_clicked() { sendCommand(3); }
-void MainWindow::on_pushButton_04_clicked() { sendCommand(4); }
-void MainWindow::on_pushButton_05_clicked() { sendCommand(5); }
-void MainWindow::on_pushButton_06_clicked() { sendCommand(6); }
-void MainWindow::on_pushButton_07_clicked() { sendCommand(7); }
-void MainWindow::on_pushButton_08_clicked() { sendCommand(8); }
-void MainWindow::on_pushButton_09_clicked() { sendCommand(9); }
-void MainWindow::on_pushButton_10_clicked() { sendCommand(10); }
-void MainWindow::on_pushButton_11_clicked() { sendCommand(11); }
-void MainWindow::on_pushButton_12_clicked() { sendCommand(12); }
-void MainWindow::on_pushButton_13_clicked() { sendCommand(13); }
-void MainWindow::on_pushButton_14_clicked() { sendCommand(14); }
-void MainWindow::on_pushButton_15_clicked() { sendCommand(15); }
-void MainWindow::on_pushButton_16_clicked() { sendCommand(16); }
-void MainWindow::on_pushButton_17_clicked() { sendCommand(17); }
-void MainWindow::on_pushButton_18_clicked() { sendCommand(18); }
-void MainWindow::on_pushButton_19_clicked() { sendCommand(19); }
-void MainWindow::on_pushButton_20_clicked() { sendCommand(20); }
-void MainWindow::on_pushButton_21_clicked() { sendCommand(21); }
+COMMAND_SLOT(01)
+COMMAND_SLOT(02)
+COMMAND_SLOT(03)
+COMMAND_SLOT(04)
+COMMAND_SLOT(05)
+COMMAND_SLOT(06)
+COMMAND_SLOT(07)
+COMMAND_SLOT(08)
+COMMAND_SLOT(09)
+COMMAND_SLOT(10)
+COMMAND_SLOT(11)
+COMMAND_SLOT(12)
+COMMAND_SLOT(13)
+COMMAND_SLOT(14)
+COMMAND_SLOT(15)
+COMMAND_SLOT(16)
+COMMAND_SLOT(17)
+COMMAND_SLOT(18)
+COMMAND_SLOT(19)
+COMMAND_SLOT(20)
+COMMAND_SLOT(21)
 // clang-format on
