@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -23,7 +24,10 @@
 #include <QTextBrowser>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <stdlib.h>
 #include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -328,52 +332,78 @@ void TestSerialConnection::lineConfigured()
 
 void TestSerialConnection::openFailure_data()
 {
-    QTest::addColumn<QString>("portName"); // "pty": the pseudo-terminal
+    // "pty": a pseudo-terminal; "locked pty": one already opened by another serial port;
+    // "pty before unlock": one whose device end has not yet allowed it to be opened.
+    QTest::addColumn<QString>("port");
     QTest::addColumn<QString>("baudRate");
-    QTest::addColumn<bool>("lockedElsewhere");
+    QTest::addColumn<QStringList>("boxes");
+    // The status shown while each box is up.
+    QTest::addColumn<QStringList>("statusDuringBoxes");
 
+    const QStringList error {QStringLiteral("Error")};
+    const QStringList unchanged {QString()};
     QTest::newRow("no name") << ""
-                             << "9600" << false;
+                             << "9600" << error << unchanged;
     QTest::newRow("no such path") << "/nonexistent/quarvel-port"
-                                  << "9600" << false;
-    QTest::newRow("open and locked by another port") << "pty"
-                                                     << "9600" << true;
+                                  << "9600" << error << unchanged;
+    QTest::newRow("open and locked by another port") << "locked pty"
+                                                     << "9600" << error << unchanged;
     QTest::newRow("baud rate left empty") << "pty"
-                                          << "" << false;
+                                          << "" << error << unchanged;
+    // The port reports a resource error during the open: its own box and the disconnected
+    // state come first, then the open failure.
+    QTest::newRow("resource error while opening")
+        << "pty before unlock"
+        << "9600" << QStringList {"Critical Error", "Error"}
+        << QStringList {QString(), "Disconnected"};
 }
 
 void TestSerialConnection::openFailure()
 {
-    QFETCH(QString, portName);
+    QFETCH(QString, port);
     QFETCH(QString, baudRate);
-    QFETCH(bool, lockedElsewhere);
+    QFETCH(QStringList, boxes);
+    QFETCH(QStringList, statusDuringBoxes);
 
     PtyDevice device;
     QSerialPort other(device.portName());
-    if (lockedElsewhere)
+    const int lockedMaster = posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(lockedMaster >= 0);
+    const auto closeLockedMaster = qScopeGuard([lockedMaster] { ::close(lockedMaster); });
+    QVERIFY(grantpt(lockedMaster) == 0);
+    QString portName = port;
+    if (port == "pty") {
+        portName = device.portName();
+    } else if (port == "locked pty") {
+        portName = device.portName();
         QVERIFY(other.open(QIODevice::ReadWrite));
+    } else if (port == "pty before unlock") {
+        portName = QString::fromLocal8Bit(ptsname(lockedMaster));
+    }
 
     Window w;
     QVERIFY(w.isComplete());
     w.view->setPlainText(QStringLiteral("kept"));
-    w.apply({portName == "pty" ? device.portName() : portName, baudRate});
+    w.apply({portName, baudRate});
     if (QTest::currentTestFailed())
         return;
 
     ModalBoxCloser closer;
-    QString stateDuringBox;
-    QString errorText;
+    QStringList statusSeen;
+    QStringList errorTexts;
     closer.setInspector([&](QWidget *) {
-        stateDuringBox = w.state();
-        errorText = w.port->errorString();
+        statusSeen.append(w.status->text());
+        errorTexts.append(w.port->errorString());
     });
     w.trigger("actionConnect");
 
-    QCOMPARE(closer.count(), 1);
-    QCOMPARE(closer.boxes().first().title, QStringLiteral("Error"));
-    QVERIFY(!errorText.isEmpty());
-    QCOMPARE(closer.boxes().first().text, errorText);
-    QCOMPARE(stateDuringBox, Window::disconnectedState(QString()));
+    QCOMPARE(closer.count(), boxes.size());
+    for (int i = 0; i < boxes.size(); ++i) {
+        QCOMPARE(closer.boxes().at(i).title, boxes.at(i));
+        QVERIFY(!errorTexts.at(i).isEmpty());
+        QCOMPARE(closer.boxes().at(i).text, errorTexts.at(i));
+    }
+    QCOMPARE(statusSeen, statusDuringBoxes);
     QCOMPARE(w.state(), Window::disconnectedState(QStringLiteral("Open error")));
     QCOMPARE(w.view->toPlainText(), QStringLiteral("kept"));
 }
