@@ -43,8 +43,8 @@ QString StreamDecoder::decode(const QByteArray &chunk)
     // shows it to be invalid it gives one U+FFFD for all its bytes (one per byte within a chunk),
     // and an empty chunk ends it at once. So the decoder never carries anything: it gets a fresh
     // start each time, and the unfinished bytes (from the last byte that starts a sequence on)
-    // wait here until more come. The header too is ours to handle, because Qt's depends on how
-    // a stream that starts with invalid bytes was split.
+    // wait here until more come. The byte order mark too is dropped here: whether Qt's decoder
+    // drops it depends on how a stream that starts with invalid bytes was split.
     QTextDecoder decoder(codec, QTextCodec::IgnoreHeader);
     QString text = decoder.toUnicode(bytes);
     if (decoder.needsMoreData()) {
