@@ -128,6 +128,7 @@ void MainWindow::openSerialPort()
     serialPort->setFlowControl(p.flowControl);
     if (serialPort->open(QIODevice::ReadWrite)) {
         receivedText.reset();
+        openedPortName = p.portName;
         console->setEnabled(true);
         console->setEchoEnabled(p.localEcho);
         ui->actionConnect->setEnabled(false);
@@ -173,9 +174,8 @@ void MainWindow::handleError(QSerialPort::SerialPortError error)
         reportDeviceLoss(serialPort->errorString());
     } else if (error == QSerialPort::ReadError && lineHungUp(*serialPort)) {
         // Closed before the box is shown: the port keeps reporting the hang-up until then.
-        const QString portName = serialPort->portName();
         serialPort->close();
-        reportDeviceLoss(tr("The device on %1 went away.").arg(portName));
+        reportDeviceLoss(tr("The device on %1 went away.").arg(openedPortName));
     }
 }
 

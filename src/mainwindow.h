@@ -63,5 +63,7 @@ private:
     QSerialPort *serialPort;
 
     StreamDecoder receivedText;
+    // The port's name as the user chose it; the port itself keeps "/dev/" names shortened.
+    QString openedPortName;
     bool reportingDeviceLoss = false;
 };

@@ -3,9 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include <memory>
-
-class QTextDecoder;
+class QTextCodec;
 
 // Turns UTF-8 bytes that arrive in chunks into text, so that what is shown does not depend on
 // where the line or the operating system happened to split the stream.
@@ -13,15 +11,18 @@ class StreamDecoder
 {
 public:
     StreamDecoder();
-    ~StreamDecoder();
 
-    // Zero bytes are dropped; a character or a CR LF split between two chunks comes out whole.
+    // Zero bytes are dropped, a byte order mark is dropped at the start of the stream only, and
+    // every line end (CR, LF or CR LF) comes out as LF. A character or a CR LF split between two
+    // chunks comes out whole; each byte that starts no valid sequence gives one U+FFFD.
     QString decode(const QByteArray &chunk);
 
     // Starts a new stream: nothing of the previous one is carried over.
     void reset();
 
 private:
-    std::unique_ptr<QTextDecoder> decoder;
+    const QTextCodec *codec;
+    QByteArray unfinished; // the start of a character whose remaining bytes have not come yet
+    bool atStreamStart = true;
     bool endedWithCarriageReturn = false;
 };

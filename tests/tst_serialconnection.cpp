@@ -1,0 +1,719 @@
+#include "mainwindow.h"
+
+#include "console.h"
+#include "settingsdialog.h"
+
+#include "debugcapture.h"
+#include "modalboxcloser.h"
+#include "ptydevice.h"
+#include "receivedstreams.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSerialPort>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// What the user picks in the settings dialog; an empty text leaves that list as it is.
+struct LineChoice
+{
+    QString port = QString();
+    QString baudRate = QString();
+    QString dataBits = QString();
+    QString parity = QString();
+    QString stopBits = QString();
+    QString flowControl = QString();
+    bool localEcho = true;
+};
+
+template<class T> T *onlyTopLevel()
+{
+    T *found = nullptr;
+    const auto widgets = QApplication::topLevelWidgets();
+    for (QWidget *widget : widgets) {
+        if (auto *candidate = qobject_cast<T *>(widget)) {
+            if (found)
+                return nullptr;
+            found = candidate;
+        }
+    }
+    return found;
+}
+
+// Picks the item with the given text, or types it into the box's "Custom" entry.
+void choose(QComboBox *box, const QString &text)
+{
+    if (text.isNull())
+        return;
+    const int index = box->findText(text);
+    if (index >= 0 && box->itemData(index).isValid()) {
+        box->setCurrentIndex(index);
+        return;
+    }
+    box->setCurrentIndex(box->findText(QStringLiteral("Custom")));
+    QVERIFY(box->isEditable());
+    QTest::keyClicks(box->lineEdit(), text);
+}
+
+} // namespace
+
+// The main window and what the tests reach of it. The console view and the settings dialog have
+// no parent, so they are found among the top-level widgets.
+class Window
+{
+public:
+    Window()
+    {
+        window.show();
+        port = window.findChild<QSerialPort *>();
+        view = window.findChild<QTextBrowser *>(QStringLiteral("textBrowser"));
+        const auto labels
+            = window.statusBar()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+        status = labels.value(0);
+        console = onlyTopLevel<Console>();
+        dialog = onlyTopLevel<SettingsDialog>();
+    }
+
+    bool isComplete() const { return port && view && status && console && dialog; }
+
+    QAction *action(const char *name) const
+    {
+        return window.findChild<QAction *>(QLatin1String(name));
+    }
+    void trigger(const char *name) const { action(name)->trigger(); }
+
+    // Shows the dialog if needed, makes the choice with its widgets and presses Apply.
+    void apply(const LineChoice &choice) const
+    {
+        if (!dialog->isVisible())
+            trigger("actionConfigure");
+        QVERIFY(dialog->isVisible());
+        choose(dialog->findChild<QComboBox *>(QStringLiteral("serialPortInfoListBox")),
+               choice.port);
+        choose(dialog->findChild<QComboBox *>(QStringLiteral("baudRateBox")), choice.baudRate);
+        choose(dialog->findChild<QComboBox *>(QStringLiteral("dataBitsBox")), choice.dataBits);
+        choose(dialog->findChild<QComboBox *>(QStringLiteral("parityBox")), choice.parity);
+        choose(dialog->findChild<QComboBox *>(QStringLiteral("stopBitsBox")), choice.stopBits);
+        choose(dialog->findChild<QComboBox *>(QStringLiteral("flowControlBox")),
+               choice.flowControl);
+        dialog->findChild<QCheckBox *>(QStringLiteral("localEchoCheckBox"))
+            ->setChecked(choice.localEcho);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("applyButton")),
+                          Qt::LeftButton);
+        QVERIFY(!dialog->isVisible());
+    }
+
+    void handleError(QSerialPort::SerialPortError error)
+    {
+        QVERIFY(QMetaObject::invokeMethod(&window, "handleError", Qt::DirectConnection,
+                                          Q_ARG(QSerialPort::SerialPortError, error)));
+    }
+
+    // Everything that the connection state consists of, to compare before and after.
+    QString state() const
+    {
+        return QStringLiteral("port %1, connect %2, disconnect %3, configure %4, console %5, "
+                              "status \"%6\"")
+            .arg(port->isOpen())
+            .arg(action("actionConnect")->isEnabled())
+            .arg(action("actionDisconnect")->isEnabled())
+            .arg(action("actionConfigure")->isEnabled())
+            .arg(console->isEnabled())
+            .arg(status->text());
+    }
+
+    QString connectedState(const QString &statusText) const
+    {
+        return QStringLiteral("port 1, connect 0, disconnect 1, configure 0, console 1, "
+                              "status \"%1\"")
+            .arg(statusText);
+    }
+
+    static QString disconnectedState(const QString &statusText = QStringLiteral("Disconnected"))
+    {
+        return QStringLiteral("port 0, connect 1, disconnect 0, configure 1, console 0, "
+                              "status \"%1\"")
+            .arg(statusText);
+    }
+
+    MainWindow window;
+    QSerialPort *port = nullptr;
+    QTextBrowser *view = nullptr;
+    QLabel *status = nullptr;
+    Console *console = nullptr;
+    SettingsDialog *dialog = nullptr;
+};
+
+class TestSerialConnection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void connectWithDefaults();
+    void lineConfigured_data();
+    void lineConfigured();
+    void openFailure_data();
+    void openFailure();
+    void resourceError_data();
+    void resourceError();
+    void otherErrorsIgnored_data();
+    void otherErrorsIgnored();
+    void receivedData_data();
+    void receivedData();
+    void dataReplacesSelection();
+    void writeDataSendsEveryByte();
+    void clearWhileConnected();
+    void deviceGoesAway();
+    void settingsAppliedWhileConnected();
+    void portNameShownAsTyped_data();
+    void portNameShownAsTyped();
+    void cleanup();
+};
+
+void TestSerialConnection::initTestCase()
+{
+    qRegisterMetaType<QSerialPort::SerialPortError>();
+}
+
+void TestSerialConnection::connectWithDefaults()
+{
+    PtyDevice device;
+    QVERIFY(device.isOpen());
+    Window w;
+    QVERIFY(w.isComplete());
+    QCOMPARE(w.state(), Window::disconnectedState(QString()));
+    w.apply({device.portName()});
+    if (QTest::currentTestFailed())
+        return;
+
+    w.trigger("actionConnect");
+    QCOMPARE(w.state(),
+             w.connectedState("Connected to " + device.portName() + " : 9600, 8, None, 1, None"));
+    for (const char *name : {"actionQuit", "actionClear", "actionAbout", "actionAboutQt"})
+        QVERIFY2(w.action(name)->isEnabled(), name);
+
+    const termios line = device.lineSettings();
+    QCOMPARE(cfgetospeed(&line), speed_t(B9600));
+    QCOMPARE(cfgetispeed(&line), speed_t(B9600));
+    QCOMPARE(line.c_cflag & (CSTOPB | PARODD | CMSPAR | CRTSCTS), tcflag_t(0));
+    QCOMPARE(line.c_iflag & (IXON | IXOFF), tcflag_t(0));
+
+    // Local echo is on by default: a key shows in the console view and goes to the device.
+    QTest::keyClick(w.console, Qt::Key_X);
+    QCOMPARE(w.console->toPlainText(), QStringLiteral("x"));
+    QCOMPARE(device.read(1), QByteArray("x"));
+
+    w.trigger("actionDisconnect");
+    QCOMPARE(w.state(), Window::disconnectedState());
+}
+
+void TestSerialConnection::lineConfigured_data()
+{
+    QTest::addColumn<QString>("baudRate");
+    QTest::addColumn<QString>("dataBits");
+    QTest::addColumn<QString>("parity");
+    QTest::addColumn<QString>("stopBits");
+    QTest::addColumn<QString>("flowControl");
+    QTest::addColumn<bool>("localEcho");
+    QTest::addColumn<uint>("speed");
+    QTest::addColumn<uint>("controlFlags"); // of CSTOPB, PARODD, CMSPAR, CRTSCTS
+    QTest::addColumn<uint>("inputFlags"); // of IXON, IXOFF
+    QTest::addColumn<int>("portDataBits");
+    QTest::addColumn<int>("portParity");
+
+    QTest::newRow("9600 8 none 1 none, no echo")
+        << "9600"
+        << "8"
+        << "None"
+        << "1"
+        << "None" << false << uint(B9600) << 0u << 0u << int(QSerialPort::Data8)
+        << int(QSerialPort::NoParity);
+    QTest::newRow("19200 7 even 2 rts/cts")
+        << "19200"
+        << "7"
+        << "Even"
+        << "2"
+        << "RTS/CTS" << true << uint(B19200) << uint(CSTOPB | CRTSCTS) << 0u
+        << int(QSerialPort::Data7) << int(QSerialPort::EvenParity);
+    QTest::newRow("38400 6 odd 1 xon/xoff")
+        << "38400"
+        << "6"
+        << "Odd"
+        << "1"
+        << "XON/XOFF" << true << uint(B38400) << uint(PARODD) << uint(IXON | IXOFF)
+        << int(QSerialPort::Data6) << int(QSerialPort::OddParity);
+    QTest::newRow("115200 5 mark 2 none")
+        << "115200"
+        << "5"
+        << "Mark"
+        << "2"
+        << "None" << false << uint(B115200) << uint(CSTOPB | PARODD | CMSPAR) << 0u
+        << int(QSerialPort::Data5) << int(QSerialPort::MarkParity);
+    QTest::newRow("custom 57600 8 space 1")
+        << "57600"
+        << "8"
+        << "Space"
+        << "1"
+        << "None" << true << uint(B57600) << uint(CMSPAR) << 0u << int(QSerialPort::Data8)
+        << int(QSerialPort::SpaceParity);
+    QTest::newRow("custom 4000000") << "4000000"
+                                    << "8"
+                                    << "None"
+                                    << "1"
+                                    << "None" << true << uint(B4000000) << 0u << 0u
+                                    << int(QSerialPort::Data8) << int(QSerialPort::NoParity);
+    // Linux has no 1.5 stop bits; the serial port falls back to one.
+    QTest::newRow("1.5 stop bits") << "9600"
+                                   << "8"
+                                   << "None"
+                                   << "1.5"
+                                   << "None" << true << uint(B9600) << 0u << 0u
+                                   << int(QSerialPort::Data8) << int(QSerialPort::NoParity);
+}
+
+void TestSerialConnection::lineConfigured()
+{
+    QFETCH(QString, baudRate);
+    QFETCH(QString, dataBits);
+    QFETCH(QString, parity);
+    QFETCH(QString, stopBits);
+    QFETCH(QString, flowControl);
+    QFETCH(bool, localEcho);
+    QFETCH(uint, speed);
+    QFETCH(uint, controlFlags);
+    QFETCH(uint, inputFlags);
+    QFETCH(int, portDataBits);
+    QFETCH(int, portParity);
+
+    PtyDevice device;
+    Window w;
+    QVERIFY(w.isComplete());
+    w.apply({device.portName(), baudRate, dataBits, parity, stopBits, flowControl, localEcho});
+    if (QTest::currentTestFailed())
+        return;
+    w.trigger("actionConnect");
+    QCOMPARE(w.state(),
+             w.connectedState(
+                 QStringLiteral("Connected to %1 : %2, %3, %4, %5, %6")
+                     .arg(device.portName(), baudRate, dataBits, parity, stopBits, flowControl)));
+
+    const termios line = device.lineSettings();
+    QCOMPARE(uint(cfgetospeed(&line)), speed);
+    QCOMPARE(uint(cfgetispeed(&line)), speed);
+    QCOMPARE(uint(line.c_cflag & (CSTOPB | PARODD | CMSPAR | CRTSCTS)), controlFlags);
+    QCOMPARE(uint(line.c_iflag & (IXON | IXOFF)), inputFlags);
+    // A pseudo-terminal always reads back as 8 data bits without parity, whatever was set, so
+    // these two come from the port.
+    QCOMPARE(int(w.port->dataBits()), portDataBits);
+    QCOMPARE(int(w.port->parity()), portParity);
+
+    QTest::keyClick(w.console, Qt::Key_A);
+    QCOMPARE(w.console->toPlainText(), localEcho ? QStringLiteral("a") : QString());
+    QCOMPARE(device.read(1), QByteArray("a"));
+}
+
+void TestSerialConnection::openFailure_data()
+{
+    // "pty": a pseudo-terminal; "locked pty": one already opened by another serial port;
+    // "pty before unlock": one whose device end has not yet allowed it to be opened.
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("baudRate");
+    QTest::addColumn<QStringList>("boxes");
+    // The status shown while each box is up.
+    QTest::addColumn<QStringList>("statusDuringBoxes");
+
+    const QStringList error {QStringLiteral("Error")};
+    const QStringList unchanged {QString()};
+    QTest::newRow("no name") << ""
+                             << "9600" << error << unchanged;
+    QTest::newRow("no such path") << "/nonexistent/quarvel-port"
+                                  << "9600" << error << unchanged;
+    QTest::newRow("open and locked by another port") << "locked pty"
+                                                     << "9600" << error << unchanged;
+    QTest::newRow("baud rate left empty") << "pty"
+                                          << "" << error << unchanged;
+    // The port reports a resource error during the open: its own box and the disconnected
+    // state come first, then the open failure.
+    QTest::newRow("resource error while opening")
+        << "pty before unlock"
+        << "9600" << QStringList {"Critical Error", "Error"}
+        << QStringList {QString(), "Disconnected"};
+}
+
+void TestSerialConnection::openFailure()
+{
+    QFETCH(QString, port);
+    QFETCH(QString, baudRate);
+    QFETCH(QStringList, boxes);
+    QFETCH(QStringList, statusDuringBoxes);
+
+    PtyDevice device;
+    QSerialPort other(device.portName());
+    const int lockedMaster = posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(lockedMaster >= 0);
+    const auto closeLockedMaster = qScopeGuard([lockedMaster] { ::close(lockedMaster); });
+    QVERIFY(grantpt(lockedMaster) == 0);
+    QString portName = port;
+    if (port == "pty") {
+        portName = device.portName();
+    } else if (port == "locked pty") {
+        portName = device.portName();
+        QVERIFY(other.open(QIODevice::ReadWrite));
+    } else if (port == "pty before unlock") {
+        portName = QString::fromLocal8Bit(ptsname(lockedMaster));
+    }
+
+    Window w;
+    QVERIFY(w.isComplete());
+    w.view->setPlainText(QStringLiteral("kept"));
+    w.apply({portName, baudRate});
+    if (QTest::currentTestFailed())
+        return;
+
+    ModalBoxCloser closer;
+    QStringList statusSeen;
+    QStringList errorTexts;
+    closer.setInspector([&](QWidget *) {
+        statusSeen.append(w.status->text());
+        errorTexts.append(w.port->errorString());
+    });
+    w.trigger("actionConnect");
+
+    QCOMPARE(closer.count(), boxes.size());
+    for (int i = 0; i < boxes.size(); ++i) {
+        QCOMPARE(closer.boxes().at(i).title, boxes.at(i));
+        QVERIFY(!errorTexts.at(i).isEmpty());
+        QCOMPARE(closer.boxes().at(i).text, errorTexts.at(i));
+    }
+    QCOMPARE(statusSeen, statusDuringBoxes);
+    QCOMPARE(w.state(), Window::disconnectedState(QStringLiteral("Open error")));
+    QCOMPARE(w.view->toPlainText(), QStringLiteral("kept"));
+}
+
+void TestSerialConnection::resourceError_data()
+{
+    QTest::addColumn<QString>("before"); // "connected", "start" or "failed open"
+    QTest::newRow("while connected") << "connected";
+    QTest::newRow("while closed, at the start") << "start";
+    QTest::newRow("while closed, after a failed open") << "failed open";
+}
+
+void TestSerialConnection::resourceError()
+{
+    QFETCH(QString, before);
+
+    PtyDevice device;
+    Window w;
+    QVERIFY(w.isComplete());
+    if (before == "connected") {
+        w.apply({device.portName()});
+        w.trigger("actionConnect");
+        QVERIFY(w.port->isOpen());
+    } else if (before == "failed open") {
+        w.apply({QStringLiteral("/nonexistent/quarvel-port")});
+        ModalBoxCloser closer;
+        w.trigger("actionConnect");
+        QCOMPARE(w.status->text(), QStringLiteral("Open error"));
+    }
+    const QString stateBefore = w.state();
+
+    ModalBoxCloser closer;
+    QString stateDuringBox;
+    QString errorText;
+    closer.setInspector([&](QWidget *) {
+        stateDuringBox = w.state();
+        errorText = w.port->errorString();
+    });
+    w.handleError(QSerialPort::ResourceError);
+
+    QCOMPARE(closer.count(), 1);
+    QCOMPARE(closer.boxes().first().title, QStringLiteral("Critical Error"));
+    QVERIFY(!errorText.isEmpty());
+    QCOMPARE(closer.boxes().first().text, errorText);
+    QCOMPARE(stateDuringBox, stateBefore);
+    QCOMPARE(w.state(), Window::disconnectedState());
+}
+
+void TestSerialConnection::otherErrorsIgnored_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("connected");
+
+    const QMetaEnum errors = QMetaEnum::fromType<QSerialPort::SerialPortError>();
+    for (int i = 0; i < errors.keyCount(); ++i) {
+        const int value = errors.value(i);
+        if (value == QSerialPort::ResourceError)
+            continue;
+        for (bool connected : {true, false}) {
+            QTest::addRow("%s, %s", errors.key(i), connected ? "connected" : "closed")
+                << value << connected;
+        }
+    }
+}
+
+void TestSerialConnection::otherErrorsIgnored()
+{
+    QFETCH(int, error);
+    QFETCH(bool, connected);
+
+    PtyDevice device;
+    Window w;
+    QVERIFY(w.isComplete());
+    if (connected) {
+        w.apply({device.portName()});
+        w.trigger("actionConnect");
+        QVERIFY(w.port->isOpen());
+    }
+    const QString stateBefore = w.state();
+
+    // A read error on a line that is still there is not the loss of the device.
+    ModalBoxCloser closer;
+    w.handleError(QSerialPort::SerialPortError(error));
+    QCOMPARE(closer.count(), 0);
+    QCOMPARE(w.state(), stateBefore);
+}
+
+void TestSerialConnection::receivedData_data()
+{
+    addReceivedStreamRows();
+}
+
+void TestSerialConnection::receivedData()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+
+    // Whole, byte by byte, and cut in two at every place.
+    QList<QByteArrayList> splittings;
+    splittings.append({bytes});
+    QByteArrayList single;
+    for (char byte : bytes)
+        single.append(QByteArray(1, byte));
+    splittings.append(single);
+    for (int cut = 1; cut < bytes.size(); ++cut)
+        splittings.append({bytes.left(cut), bytes.mid(cut)});
+
+    PtyDevice device;
+    Window w;
+    QVERIFY(w.isComplete());
+    w.apply({device.portName()});
+    QSignalSpy received(w.port, &QIODevice::readyRead);
+    for (const QByteArrayList &pieces : splittings) {
+        w.trigger("actionConnect");
+        QVERIFY(w.port->isOpen());
+        w.view->clear();
+        for (const QByteArray &piece : pieces) {
+            QVERIFY(device.write(piece));
+            // One read per piece: the next piece goes only after this one has been taken.
+            QVERIFY(received.wait(3000));
+        }
+        QByteArrayList hex;
+        for (const QByteArray &piece : pieces)
+            hex.append(piece.toHex(' '));
+        QVERIFY2(w.view->toPlainText() == text, hex.join(" | ").constData());
+        w.trigger("actionDisconnect");
+    }
+}
+
+void TestSerialConnection::dataReplacesSelection()
+{
+    PtyDevice device;
+    Window w;
+    QVERIFY(w.isComplete());
+    w.apply({device.portName()});
+    w.trigger("actionConnect");
+    QSignalSpy received(w.port, &QIODevice::readyRead);
+
+    QVERIFY(device.write("hello <world>"));
+    QVERIFY(received.wait(3000));
+    QTextCursor cursor = w.view->textCursor();
+    cursor.setPosition(6);
+    cursor.setPosition(13, QTextCursor::KeepAnchor);
+    w.view->setTextCursor(cursor);
+    QCOMPARE(w.view->textCursor().selectedText(), QStringLiteral("<world>"));
+
+    QVERIFY(device.write("there"));
+    QVERIFY(received.wait(3000));
+    QVERIFY(device.write("!"));
+    QVERIFY(received.wait(3000));
+    QCOMPARE(w.view->toPlainText(), QStringLiteral("hello there!"));
+}
+
+void TestSerialConnection::writeDataSendsEveryByte()
+{
+    PtyDevice device;
+    Window w;
+    QVERIFY(w.isComplete());
+    w.apply({device.portName()});
+    const QByteArray bytes("G\0\xFFg\n", 5);
+
+    const QString closedState = w.state();
+    QTest::ignoreMessage(QtWarningMsg, "QIODevice::write (QSerialPort): device not open");
+    QVERIFY(QMetaObject::invokeMethod(&w.window, "writeData", Qt::DirectConnection,
+                                      Q_ARG(QByteArray, bytes)));
+    QCOMPARE(w.state(), closedState);
+
+    w.trigger("actionConnect");
+    QVERIFY(QMetaObject::invokeMethod(&w.window, "writeData", Qt::DirectConnection,
+                                      Q_ARG(QByteArray, bytes)));
+    QCOMPARE(device.read(bytes.size()), bytes);
+    QCOMPARE(device.readAll(50), QByteArray());
+}
+
+void TestSerialConnection::clearWhileConnected()
+{
+    PtyDevice device;
+    Window w;
+    QVERIFY(w.isComplete());
+    w.apply({device.portName()});
+    w.trigger("actionConnect");
+    QSignalSpy received(w.port, &QIODevice::readyRead);
+    QVERIFY(device.write("old line\nold"));
+    QVERIFY(received.wait(3000));
+    QCOMPARE(w.view->toPlainText(), QStringLiteral("old line\nold"));
+    const QString stateBefore = w.state();
+
+    {
+        DebugCapture capture;
+        w.trigger("actionClear");
+        QCOMPARE(capture.messages().size(), 1);
+        QCOMPARE(capture.messages().first().category, QStringLiteral("default"));
+        QCOMPARE(capture.messages().first().text, QStringLiteral("clear "));
+    }
+    QCOMPARE(w.view->toPlainText(), QString());
+    QCOMPARE(w.state(), stateBefore);
+
+    QVERIFY(device.write("new"));
+    QVERIFY(received.wait(3000));
+    QCOMPARE(w.view->toPlainText(), QStringLiteral("new"));
+}
+
+void TestSerialConnection::deviceGoesAway()
+{
+    PtyDevice device;
+    Window w;
+    QVERIFY(w.isComplete());
+    w.apply({device.portName()});
+    w.trigger("actionConnect");
+    QSignalSpy received(w.port, &QIODevice::readyRead);
+    QVERIFY(device.write("last words\n"));
+    QVERIFY(received.wait(3000));
+
+    QSignalSpy errors(w.port, &QSerialPort::errorOccurred);
+    ModalBoxCloser closer;
+    bool openDuringBox = true;
+    int errorsDuringBox = -1;
+    int boxesOnTop = -1;
+    closer.setInspector([&](QWidget *) {
+        openDuringBox = w.port->isOpen();
+        const int before = errors.count();
+        QTest::qWait(100);
+        errorsDuringBox = errors.count() - before;
+        // Whatever else the port reports about the same loss gets no box of its own. A timer
+        // does not fire inside its own handler, so a box on top would need a closer of its own.
+        ModalBoxCloser onTop;
+        w.handleError(QSerialPort::ResourceError);
+        w.handleError(QSerialPort::ReadError);
+        boxesOnTop = onTop.count();
+    });
+    const QString portName = device.portName();
+    device.close();
+
+    QTRY_COMPARE(closer.count(), 1);
+    QCOMPARE(closer.boxes().first().title, QStringLiteral("Critical Error"));
+    QCOMPARE(closer.boxes().first().text, "The device on " + portName + " went away.");
+    QVERIFY(!openDuringBox);
+    QCOMPARE(errorsDuringBox, 0);
+    QCOMPARE(boxesOnTop, 0);
+    QCOMPARE(w.state(), Window::disconnectedState());
+    QCOMPARE(w.view->toPlainText(), QStringLiteral("last words\n"));
+
+    // Quiet afterwards: the line was reporting its hang-up hundreds of thousands of times a
+    // second while the port stayed open.
+    errors.clear();
+    QTest::qWait(200);
+    QVERIFY2(errors.count() <= 5, qPrintable(QString::number(errors.count())));
+    QCOMPARE(closer.count(), 1);
+}
+
+void TestSerialConnection::settingsAppliedWhileConnected()
+{
+    PtyDevice device;
+    Window w;
+    QVERIFY(w.isComplete());
+    w.apply({device.portName()});
+    // Shown before Connect, the dialog stays usable while connected.
+    w.trigger("actionConfigure");
+    w.trigger("actionConnect");
+    const QString connected = "Connected to " + device.portName() + " : 9600, 8, None, 1, None";
+    QCOMPARE(w.state(), w.connectedState(connected));
+    QVERIFY(w.dialog->isVisible());
+
+    w.apply({QString(), "115200", QString(), QString(), "2", "RTS/CTS"});
+    termios line = device.lineSettings();
+    QCOMPARE(cfgetospeed(&line), speed_t(B9600));
+    QCOMPARE(line.c_cflag & (CSTOPB | CRTSCTS), tcflag_t(0));
+    QCOMPARE(w.state(), w.connectedState(connected));
+
+    w.trigger("actionDisconnect");
+    w.trigger("actionConnect");
+    line = device.lineSettings();
+    QCOMPARE(cfgetospeed(&line), speed_t(B115200));
+    QCOMPARE(line.c_cflag & (CSTOPB | CRTSCTS), tcflag_t(CSTOPB | CRTSCTS));
+    QCOMPARE(
+        w.state(),
+        w.connectedState("Connected to " + device.portName() + " : 115200, 8, None, 2, RTS/CTS"));
+}
+
+void TestSerialConnection::portNameShownAsTyped_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("%5") << "port%5";
+    QTest::newRow("%1") << "port%1";
+    QTest::newRow("%6 and %2") << "port%6%2";
+    QTest::newRow("%%3") << "port%%3";
+}
+
+void TestSerialConnection::portNameShownAsTyped()
+{
+    QFETCH(QString, name);
+    PtyDevice device;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(name);
+    QVERIFY(QFile::link(device.portName(), path));
+
+    Window w;
+    QVERIFY(w.isComplete());
+    w.apply({path});
+    w.trigger("actionConnect");
+    QCOMPARE(w.state(), w.connectedState("Connected to " + path + " : 9600, 8, None, 1, None"));
+}
+
+void TestSerialConnection::cleanup()
+{
+    const auto widgets = QApplication::topLevelWidgets();
+    for (QWidget *w : widgets)
+        QVERIFY2(!w->isVisible(), qPrintable(w->metaObject()->className()));
+}
+
+QTEST_MAIN(TestSerialConnection)
+#include "tst_serialconnection.moc"
