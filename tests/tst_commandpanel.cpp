@@ -4,8 +4,8 @@
 #include "debugcapture.h"
 #include "modalboxcloser.h"
 #include "ptydevice.h"
+#include "windowdriver.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -64,16 +64,6 @@ QByteArray expectedBytes(const QString &button)
     return {};
 }
 
-SettingsDialog *findSettingsDialog()
-{
-    const auto widgets = QApplication::topLevelWidgets();
-    for (QWidget *widget : widgets) {
-        if (auto *dialog = qobject_cast<SettingsDialog *>(widget))
-            return dialog;
-    }
-    return nullptr;
-}
-
 // A shown main window on its "Control" page, with a pseudo-terminal as the device, connected
 // the way a user does it: Configure, "Custom" port, the device's path, Apply, Connect.
 class Fixture
@@ -96,8 +86,8 @@ public:
 
     bool connectDevice()
     {
-        window.findChild<QAction *>("actionConfigure")->trigger();
-        SettingsDialog *dialog = findSettingsDialog();
+        trigger(window, "actionConfigure");
+        SettingsDialog *dialog = findTopLevel<SettingsDialog>();
         // Let it become the active window first, as it does for a user; an activation still
         // pending later would take the focus away from the main window.
         if (!dialog || !dialog->isVisible() || !QTest::qWaitForWindowActive(dialog))
@@ -113,7 +103,7 @@ public:
         QTest::mouseClick(apply, Qt::LeftButton);
         // A failed open shows an error box; close it rather than hang.
         ModalBoxCloser closer;
-        window.findChild<QAction *>("actionConnect")->trigger();
+        trigger(window, "actionConnect");
         return port->isOpen() && closer.count() == 0;
     }
 
@@ -216,7 +206,7 @@ void TestCommandPanel::clickWhileClosedSendsNothing()
     QVERIFY(f.setUp());
     if (connectFirst) {
         QVERIFY(f.connectDevice());
-        f.window.findChild<QAction *>("actionDisconnect")->trigger();
+        trigger(f.window, "actionDisconnect");
     }
     QVERIFY(!f.port->isOpen());
 
@@ -366,9 +356,7 @@ void TestCommandPanel::pressReleasedOutsideSendsNothing()
 
 void TestCommandPanel::cleanup()
 {
-    const auto widgets = QApplication::topLevelWidgets();
-    for (QWidget *w : widgets)
-        QVERIFY2(!w->isVisible(), qPrintable(w->metaObject()->className()));
+    verifyNoTopLevelShown();
 }
 
 QTEST_MAIN(TestCommandPanel)

@@ -1,5 +1,7 @@
 #include "console.h"
 
+#include "windowdriver.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLineEdit>
@@ -125,9 +127,7 @@ void TestConsole::cleanup()
     window.reset();
     console = nullptr;
     otherField = nullptr;
-    const auto widgets = QApplication::topLevelWidgets();
-    for (QWidget *w : widgets)
-        QVERIFY2(!w->isVisible(), w->metaObject()->className());
+    verifyNoTopLevelShown();
 }
 
 // Key texts as Qt's X11 platform delivers them from a PC keyboard: Backspace "\b" with any

@@ -5,8 +5,8 @@
 #include "debugcapture.h"
 #include "modalboxcloser.h"
 #include "ptydevice.h"
+#include "windowdriver.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,16 +16,6 @@
 #include <QtTest>
 
 namespace {
-
-template<typename T> T *findTopLevel()
-{
-    const auto widgets = QApplication::topLevelWidgets();
-    for (QWidget *w : widgets) {
-        if (auto *found = qobject_cast<T *>(w))
-            return found;
-    }
-    return nullptr;
-}
 
 // Records what the console shows at the moment each message is written, then passes the message
 // on to the handler installed before.
@@ -82,7 +72,6 @@ private slots:
 private:
     // As the user does it: Configure, "Custom" with the device's path, Local echo, Apply.
     static void applySettings(MainWindow &window, const QString &portName, bool echo);
-    static void trigger(MainWindow &window, const char *action);
     static Console *showConsole();
     static void type(Console *console, Qt::Key key, const QString &text);
 };
@@ -110,13 +99,6 @@ void TestConsoleWiring::applySettings(MainWindow &window, const QString &portNam
     QVERIFY(!dialog->isVisible());
 }
 
-void TestConsoleWiring::trigger(MainWindow &window, const char *action)
-{
-    auto *a = window.findChild<QAction *>(action);
-    QVERIFY2(a, action);
-    a->trigger();
-}
-
 Console *TestConsoleWiring::showConsole()
 {
     // The program never shows it; shown here so that key presses reach it as they would.
@@ -133,9 +115,7 @@ void TestConsoleWiring::type(Console *console, Qt::Key key, const QString &text)
 
 void TestConsoleWiring::cleanup()
 {
-    const auto widgets = QApplication::topLevelWidgets();
-    for (QWidget *w : widgets)
-        QVERIFY2(!w->isVisible(), w->metaObject()->className());
+    verifyNoTopLevelShown();
 }
 
 void TestConsoleWiring::disabledWhileNotConnected()

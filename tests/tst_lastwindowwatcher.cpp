@@ -3,30 +3,14 @@
 #include "settingsdialog.h"
 
 #include "modalboxcloser.h"
+#include "windowdriver.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QMenu>
-#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
 namespace {
-
-SettingsDialog *findSettingsDialog()
-{
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (auto *dialog = qobject_cast<SettingsDialog *>(window))
-            return dialog;
-    }
-    return nullptr;
-}
-
-void trigger(QWidget *window, const char *action)
-{
-    window->findChild<QAction *>(action)->trigger();
-}
 
 // Runs f from the event loop once it is running.
 template<typename F> void later(QObject *context, F f)
@@ -84,13 +68,13 @@ void TestLastWindowWatcher::endsOnceDialogGoesAfterQuit()
     LastWindowWatcher watcher;
     MainWindow window;
     window.show();
-    SettingsDialog *dialog = findSettingsDialog();
+    SettingsDialog *dialog = findTopLevel<SettingsDialog>();
     QVERIFY(dialog);
 
     bool ranOnAfterQuit = false;
     later(&window, [&] {
-        trigger(&window, "actionConfigure");
-        trigger(&window, "actionQuit");
+        trigger(window, "actionConfigure");
+        trigger(window, "actionQuit");
         // A timer fires only on a later pass of the loop, after a quit would have ended it.
         QTimer::singleShot(50, &window, [&] {
             ranOnAfterQuit = dialog->isVisible() && !window.isVisible();
@@ -102,7 +86,7 @@ void TestLastWindowWatcher::endsOnceDialogGoesAfterQuit()
                 QTest::keyClick(dialog, Qt::Key_Escape);
                 break;
             case DialogEnd::Apply:
-                QTest::mouseClick(dialog->findChild<QPushButton *>("applyButton"), Qt::LeftButton);
+                clickApply(dialog);
                 break;
             }
         });
@@ -118,22 +102,22 @@ void TestLastWindowWatcher::runsOnWhileMainWindowShown()
     LastWindowWatcher watcher;
     MainWindow window;
     window.show();
-    SettingsDialog *dialog = findSettingsDialog();
+    SettingsDialog *dialog = findTopLevel<SettingsDialog>();
     QVERIFY(dialog);
     ModalBoxCloser closer;
 
     bool ranOn = false;
     later(&window, [&] {
         // A modal box, a menu and the settings dialog come and go beside the main window.
-        trigger(&window, "actionAbout");
+        trigger(window, "actionAbout");
         auto *menu = window.findChild<QMenu *>("menuTools");
         menu->popup(window.mapToGlobal(QPoint(10, 10)));
         menu->hide();
-        trigger(&window, "actionConfigure");
-        QTest::mouseClick(dialog->findChild<QPushButton *>("applyButton"), Qt::LeftButton);
+        trigger(window, "actionConfigure");
+        clickApply(dialog);
         QTimer::singleShot(50, &window, [&, menu] {
             ranOn = window.isVisible() && !dialog->isVisible() && !menu->isVisible();
-            trigger(&window, "actionQuit");
+            trigger(window, "actionQuit");
         });
     });
     startGuard();
@@ -145,9 +129,7 @@ void TestLastWindowWatcher::runsOnWhileMainWindowShown()
 void TestLastWindowWatcher::cleanup()
 {
     guard.stop();
-    const auto widgets = QApplication::topLevelWidgets();
-    for (QWidget *w : widgets)
-        QVERIFY2(!w->isVisible(), qPrintable(w->metaObject()->className()));
+    verifyNoTopLevelShown();
 }
 
 QTEST_MAIN(TestLastWindowWatcher)

@@ -4,6 +4,7 @@
 #include "debugcapture.h"
 #include "modalboxcloser.h"
 #include "settingsdialog.h"
+#include "windowdriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -150,7 +151,7 @@ void TestMainWindow::actionConnections()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     ModalBoxCloser closer;
 
-    window.findChild<QAction *>(action)->trigger();
+    trigger(window, qPrintable(action));
 
     QStringList titles;
     for (const ModalBoxCloser::Box &box : closer.boxes())
@@ -178,7 +179,7 @@ void TestMainWindow::clearRunsItsSlotBeforeTheConsoleView()
     connect(console, &QPlainTextEdit::textChanged, console,
             [&] { loggedWhenConsoleCleared = capture.texts(); });
 
-    window.findChild<QAction *>("actionClear")->trigger();
+    trigger(window, "actionClear");
 
     QVERIFY(console->toPlainText().isEmpty());
     QCOMPARE(loggedWhenConsoleCleared, QStringList {"clear "});
@@ -191,7 +192,7 @@ void TestMainWindow::aboutBox()
     ModalBoxCloser closer;
     QWidget *boxParent = nullptr;
     closer.setInspector([&](QWidget *box) { boxParent = box->parentWidget(); });
-    window.findChild<QAction *>("actionAbout")->trigger();
+    trigger(window, "actionAbout");
     QCOMPARE(closer.count(), 1);
     QCOMPARE(boxParent, &window);
     QCOMPARE(closer.boxes().first().title, QString("About Quarvel"));
@@ -217,9 +218,7 @@ void TestMainWindow::quitEndsEventLoop()
 
 void TestMainWindow::cleanup()
 {
-    const auto widgets = QApplication::topLevelWidgets();
-    for (QWidget *w : widgets)
-        QVERIFY2(!w->isVisible(), qPrintable(w->metaObject()->className()));
+    verifyNoTopLevelShown();
 }
 
 QTEST_MAIN(TestMainWindow)

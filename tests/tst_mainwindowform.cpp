@@ -2,6 +2,7 @@
 #include "ui_mainwindow.h"
 
 #include "debugcapture.h"
+#include "windowdriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -502,7 +503,7 @@ void TestMainWindowForm::clearConnectedByName()
     QVERIFY(browser);
     browser->setPlainText("received");
     DebugCapture capture;
-    window.findChild<QAction *>("actionClear")->trigger();
+    trigger(window, "actionClear");
     QCOMPARE(capture.texts(), QStringList {"clear "});
     QVERIFY(browser->toPlainText().isEmpty());
 }

@@ -7,6 +7,7 @@
 #include "modalboxcloser.h"
 #include "ptydevice.h"
 #include "receivedstreams.h"
+#include "windowdriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,16 +46,8 @@ struct LineChoice
 
 template<class T> T *onlyTopLevel()
 {
-    T *found = nullptr;
-    const auto widgets = QApplication::topLevelWidgets();
-    for (QWidget *widget : widgets) {
-        if (auto *candidate = qobject_cast<T *>(widget)) {
-            if (found)
-                return nullptr;
-            found = candidate;
-        }
-    }
-    return found;
+    const QList<T *> found = topLevels<T>();
+    return found.size() == 1 ? found.first() : nullptr;
 }
 
 // Picks the item with the given text, or types it into the box's "Custom" entry.
@@ -97,10 +90,10 @@ public:
     {
         return window.findChild<QAction *>(QLatin1String(name));
     }
-    void trigger(const char *name) const { action(name)->trigger(); }
+    void trigger(const char *name) { ::trigger(window, name); }
 
     // Shows the dialog if needed, makes the choice with its widgets and presses Apply.
-    void apply(const LineChoice &choice) const
+    void apply(const LineChoice &choice)
     {
         if (!dialog->isVisible())
             trigger("actionConfigure");
@@ -710,9 +703,7 @@ void TestSerialConnection::portNameShownAsTyped()
 
 void TestSerialConnection::cleanup()
 {
-    const auto widgets = QApplication::topLevelWidgets();
-    for (QWidget *w : widgets)
-        QVERIFY2(!w->isVisible(), qPrintable(w->metaObject()->className()));
+    verifyNoTopLevelShown();
 }
 
 QTEST_MAIN(TestSerialConnection)

@@ -3,6 +3,8 @@
 #include "settingsdialog.h"
 #include "ui_settingsdialog.h"
 
+#include "windowdriver.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -88,11 +90,6 @@ QStringList notAvailableLabels()
             "Location: N/A",    "Vendor Identifier: N/A", "Product Identifier: N/A"};
 }
 
-void clickApply(QWidget *dialog)
-{
-    QTest::mouseClick(dialog->findChild<QPushButton *>("applyButton"), Qt::LeftButton);
-}
-
 // One line per field, so that a mismatch names the field.
 QStringList describe(const SerialSettings &s)
 {
@@ -120,22 +117,9 @@ SerialSettings defaults(const QString &portName)
             "None",   true};
 }
 
-SettingsDialog *findSettingsDialog()
-{
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (auto *dialog = qobject_cast<SettingsDialog *>(window))
-            return dialog;
-    }
-    return nullptr;
-}
-
 int settingsDialogCount()
 {
-    const auto windows = QApplication::topLevelWidgets();
-    return int(std::count_if(windows.cbegin(), windows.cend(), [](QWidget *w) {
-        return qobject_cast<SettingsDialog *>(w) != nullptr;
-    }));
+    return topLevels<SettingsDialog>().size();
 }
 
 // Collects warnings while it lives; everything else goes on to the handler before it.
@@ -1052,7 +1036,7 @@ void TestSettingsDialog::configureShowsDialogModeless()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(settingsDialogCount(), 1);
-    SettingsDialog *dialog = findSettingsDialog();
+    SettingsDialog *dialog = findTopLevel<SettingsDialog>();
     QVERIFY(!dialog->parentWidget());
     QVERIFY(!dialog->isVisible());
     auto *configure = window.findChild<QAction *>("actionConfigure");
@@ -1085,7 +1069,7 @@ void TestSettingsDialog::mainWindowDeletesDialog()
     QPointer<SettingsDialog> dialog;
     {
         MainWindow window;
-        dialog = findSettingsDialog();
+        dialog = findTopLevel<SettingsDialog>();
         QVERIFY(dialog);
     }
     QVERIFY(dialog.isNull());
@@ -1094,9 +1078,7 @@ void TestSettingsDialog::mainWindowDeletesDialog()
 
 void TestSettingsDialog::cleanup()
 {
-    const auto widgets = QApplication::topLevelWidgets();
-    for (QWidget *w : widgets)
-        QVERIFY2(!w->isVisible(), qPrintable(w->metaObject()->className()));
+    verifyNoTopLevelShown();
 }
 
 QTEST_MAIN(TestSettingsDialog)
