@@ -10,13 +10,8 @@
 #include "windowdriver.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QFile>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QScopeGuard>
 #include <QSerialPort>
 #include <QSignalSpy>
@@ -32,37 +27,10 @@
 
 namespace {
 
-// What the user picks in the settings dialog; an empty text leaves that list as it is.
-struct LineChoice
-{
-    QString port = QString();
-    QString baudRate = QString();
-    QString dataBits = QString();
-    QString parity = QString();
-    QString stopBits = QString();
-    QString flowControl = QString();
-    bool localEcho = true;
-};
-
 template<class T> T *onlyTopLevel()
 {
     const QList<T *> found = topLevels<T>();
     return found.size() == 1 ? found.first() : nullptr;
-}
-
-// Picks the item with the given text, or types it into the box's "Custom" entry.
-void choose(QComboBox *box, const QString &text)
-{
-    if (text.isNull())
-        return;
-    const int index = box->findText(text);
-    if (index >= 0 && box->itemData(index).isValid()) {
-        box->setCurrentIndex(index);
-        return;
-    }
-    box->setCurrentIndex(box->findText(QStringLiteral("Custom")));
-    QVERIFY(box->isEditable());
-    QTest::keyClicks(box->lineEdit(), text);
 }
 
 } // namespace
@@ -92,26 +60,7 @@ public:
     }
     void trigger(const char *name) { ::trigger(window, name); }
 
-    // Shows the dialog if needed, makes the choice with its widgets and presses Apply.
-    void apply(const LineChoice &choice)
-    {
-        if (!dialog->isVisible())
-            trigger("actionConfigure");
-        QVERIFY(dialog->isVisible());
-        choose(dialog->findChild<QComboBox *>(QStringLiteral("serialPortInfoListBox")),
-               choice.port);
-        choose(dialog->findChild<QComboBox *>(QStringLiteral("baudRateBox")), choice.baudRate);
-        choose(dialog->findChild<QComboBox *>(QStringLiteral("dataBitsBox")), choice.dataBits);
-        choose(dialog->findChild<QComboBox *>(QStringLiteral("parityBox")), choice.parity);
-        choose(dialog->findChild<QComboBox *>(QStringLiteral("stopBitsBox")), choice.stopBits);
-        choose(dialog->findChild<QComboBox *>(QStringLiteral("flowControlBox")),
-               choice.flowControl);
-        dialog->findChild<QCheckBox *>(QStringLiteral("localEchoCheckBox"))
-            ->setChecked(choice.localEcho);
-        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("applyButton")),
-                          Qt::LeftButton);
-        QVERIFY(!dialog->isVisible());
-    }
+    void apply(const LineChoice &choice) { applySettings(window, choice); }
 
     void handleError(QSerialPort::SerialPortError error)
     {

@@ -5,8 +5,9 @@
 #include <QString>
 #include <QWidget>
 
-// Reaches the program's windows and drives them as a user does. The functions check each step
-// with QtTest, so a caller goes on only while !QTest::currentTestFailed().
+// Reaches the program's windows and drives them as a user does: through the main window's
+// actions and the settings dialog's widgets. The functions check each step with QtTest, so a
+// caller goes on only while !QTest::currentTestFailed().
 
 // The top-level widgets of type T. The console view and the settings dialog have no parent, so
 // they are found here.
@@ -31,3 +32,24 @@ void verifyNoTopLevelShown();
 
 void trigger(QWidget &window, const char *action);
 void clickApply(QWidget *dialog);
+
+// What the user picks in the settings dialog; a null text leaves that list as it is.
+struct LineChoice
+{
+    QString port = QString();
+    QString baudRate = QString();
+    QString dataBits = QString();
+    QString parity = QString();
+    QString stopBits = QString();
+    QString flowControl = QString();
+    bool localEcho = true;
+};
+
+// How a text goes into a list's "Custom" field: into the field as the dialog leaves it, so that a
+// field left holding text shows; or over the text it holds, as when applying again.
+enum class Typing { IntoField, OverField };
+
+// Shows the settings dialog with Configure unless it is shown already, makes the choice with its
+// widgets and presses Apply. A text that is not a listed item is typed into the list's "Custom"
+// entry.
+void applySettings(QWidget &window, const LineChoice &choice, Typing typing = Typing::IntoField);
