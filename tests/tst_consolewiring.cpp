@@ -1,17 +1,11 @@
 #include "console.h"
 #include "mainwindow.h"
-#include "settingsdialog.h"
 
 #include "debugcapture.h"
 #include "modalboxcloser.h"
 #include "ptydevice.h"
 #include "windowdriver.h"
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -78,25 +72,11 @@ private:
 
 void TestConsoleWiring::applySettings(MainWindow &window, const QString &portName, bool echo)
 {
-    trigger(window, "actionConfigure");
-    auto *dialog = findTopLevel<SettingsDialog>();
-    QVERIFY(dialog);
-    QVERIFY(dialog->isVisible());
-    auto *ports = dialog->findChild<QComboBox *>("serialPortInfoListBox");
-    auto *localEcho = dialog->findChild<QCheckBox *>("localEchoCheckBox");
-    auto *apply = dialog->findChild<QPushButton *>("applyButton");
-    QVERIFY(ports && localEcho && apply);
-    ports->setCurrentIndex(ports->findText("Custom"));
-    QVERIFY(ports->lineEdit());
+    LineChoice choice;
+    choice.port = portName;
+    choice.localEcho = echo;
     // Typed over whatever the field holds from an earlier Apply.
-    ports->lineEdit()->selectAll();
-    QTest::keyClicks(ports->lineEdit(), portName);
-    QCOMPARE(ports->currentText(), portName);
-    if (localEcho->isChecked() != echo)
-        localEcho->click();
-    QCOMPARE(localEcho->isChecked(), echo);
-    QTest::mouseClick(apply, Qt::LeftButton);
-    QVERIFY(!dialog->isVisible());
+    ::applySettings(window, choice, Typing::OverField);
 }
 
 Console *TestConsoleWiring::showConsole()
