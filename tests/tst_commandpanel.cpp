@@ -1,5 +1,4 @@
 #include "mainwindow.h"
-#include "settingsdialog.h"
 
 #include "debugcapture.h"
 #include "modalboxcloser.h"
@@ -7,8 +6,6 @@
 #include "windowdriver.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSerialPort>
@@ -86,21 +83,9 @@ public:
 
     bool connectDevice()
     {
-        trigger(window, "actionConfigure");
-        SettingsDialog *dialog = findTopLevel<SettingsDialog>();
-        // Let it become the active window first, as it does for a user; an activation still
-        // pending later would take the focus away from the main window.
-        if (!dialog || !dialog->isVisible() || !QTest::qWaitForWindowActive(dialog))
+        applySettings(window, {device.portName()});
+        if (QTest::currentTestFailed())
             return false;
-        auto *portBox = dialog->findChild<QComboBox *>("serialPortInfoListBox");
-        auto *apply = dialog->findChild<QPushButton *>("applyButton");
-        if (!portBox || !apply)
-            return false;
-        portBox->setCurrentIndex(portBox->findText("Custom"));
-        if (!portBox->lineEdit())
-            return false;
-        QTest::keyClicks(portBox->lineEdit(), device.portName());
-        QTest::mouseClick(apply, Qt::LeftButton);
         // A failed open shows an error box; close it rather than hang.
         ModalBoxCloser closer;
         trigger(window, "actionConnect");
