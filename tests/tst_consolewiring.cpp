@@ -64,19 +64,26 @@ private slots:
     void deletedWithMainWindow();
 
 private:
-    // As the user does it: Configure, "Custom" with the device's path, Local echo, Apply.
-    static void applySettings(MainWindow &window, const QString &portName, bool echo);
+    // As the user does it: Configure, "Custom" with the device's path, Local echo, Apply, then
+    // Connect, which must bring up no box.
+    static void connectDevice(MainWindow &window, const QString &portName, bool echo,
+                              const ModalBoxCloser &closer);
     static Console *showConsole();
     static void type(Console *console, Qt::Key key, const QString &text);
 };
 
-void TestConsoleWiring::applySettings(MainWindow &window, const QString &portName, bool echo)
+void TestConsoleWiring::connectDevice(MainWindow &window, const QString &portName, bool echo,
+                                      const ModalBoxCloser &closer)
 {
     LineChoice choice;
     choice.port = portName;
     choice.localEcho = echo;
     // Typed over whatever the field holds from an earlier Apply.
-    ::applySettings(window, choice, Typing::OverField);
+    applySettings(window, choice, Typing::OverField);
+    if (QTest::currentTestFailed())
+        return;
+    trigger(window, "actionConnect");
+    QCOMPARE(closer.boxes().value(0).text, QString());
 }
 
 Console *TestConsoleWiring::showConsole()
@@ -112,11 +119,9 @@ void TestConsoleWiring::disabledWhileNotConnected()
     type(console, Qt::Key_A, "a");
     QCOMPARE(spy.count(), 0);
 
-    applySettings(window, device.portName(), true);
+    connectDevice(window, device.portName(), true, closer);
     if (QTest::currentTestFailed())
         return;
-    trigger(window, "actionConnect");
-    QCOMPARE(closer.boxes().value(0).text, QString());
     QVERIFY(console->isEnabled());
     type(console, Qt::Key_B, "b");
     QCOMPARE(spy.count(), 1);
@@ -137,21 +142,17 @@ void TestConsoleWiring::echoFollowsAppliedSettingsAtEachConnect()
     Console *console = showConsole();
     QVERIFY(console);
 
-    applySettings(window, device.portName(), true);
+    connectDevice(window, device.portName(), true, closer);
     if (QTest::currentTestFailed())
         return;
-    trigger(window, "actionConnect");
-    QCOMPARE(closer.boxes().value(0).text, QString());
     type(console, Qt::Key_X, "x");
     QCOMPARE(console->toPlainText(), QStringLiteral("x"));
     QCOMPARE(device.read(1), QByteArray("x"));
     trigger(window, "actionDisconnect");
 
-    applySettings(window, device.portName(), false);
+    connectDevice(window, device.portName(), false, closer);
     if (QTest::currentTestFailed())
         return;
-    trigger(window, "actionConnect");
-    QCOMPARE(closer.boxes().value(0).text, QString());
     type(console, Qt::Key_Y, "y");
     QCOMPARE(console->toPlainText(), QStringLiteral("x"));
     QCOMPARE(device.read(1), QByteArray("y"));
@@ -165,11 +166,9 @@ void TestConsoleWiring::keyBytesReachDevice()
     MainWindow window;
     Console *console = showConsole();
     QVERIFY(console);
-    applySettings(window, device.portName(), false);
+    connectDevice(window, device.portName(), false, closer);
     if (QTest::currentTestFailed())
         return;
-    trigger(window, "actionConnect");
-    QCOMPARE(closer.boxes().value(0).text, QString());
 
     type(console, Qt::Key_A, "a");
     type(console, Qt::Key_Return, "\r");
