@@ -61,6 +61,12 @@ public:
     void trigger(const char *name) { ::trigger(window, name); }
 
     void apply(const LineChoice &choice) { applySettings(window, choice); }
+    // The port with the other settings as they are, then Connect.
+    void connectTo(const QString &portName)
+    {
+        apply({portName});
+        trigger("actionConnect");
+    }
 
     void handleError(QSerialPort::SerialPortError error)
     {
@@ -366,8 +372,7 @@ void TestSerialConnection::resourceError()
     Window w;
     QVERIFY(w.isComplete());
     if (before == "connected") {
-        w.apply({device.portName()});
-        w.trigger("actionConnect");
+        w.connectTo(device.portName());
         QVERIFY(w.port->isOpen());
     } else if (before == "failed open") {
         w.apply({QStringLiteral("/nonexistent/quarvel-port")});
@@ -420,8 +425,7 @@ void TestSerialConnection::otherErrorsIgnored()
     Window w;
     QVERIFY(w.isComplete());
     if (connected) {
-        w.apply({device.portName()});
-        w.trigger("actionConnect");
+        w.connectTo(device.portName());
         QVERIFY(w.port->isOpen());
     }
     const QString stateBefore = w.state();
@@ -480,8 +484,7 @@ void TestSerialConnection::dataReplacesSelection()
     PtyDevice device;
     Window w;
     QVERIFY(w.isComplete());
-    w.apply({device.portName()});
-    w.trigger("actionConnect");
+    w.connectTo(device.portName());
     QSignalSpy received(w.port, &QIODevice::readyRead);
 
     QVERIFY(device.write("hello <world>"));
@@ -525,8 +528,7 @@ void TestSerialConnection::clearWhileConnected()
     PtyDevice device;
     Window w;
     QVERIFY(w.isComplete());
-    w.apply({device.portName()});
-    w.trigger("actionConnect");
+    w.connectTo(device.portName());
     QSignalSpy received(w.port, &QIODevice::readyRead);
     QVERIFY(device.write("old line\nold"));
     QVERIFY(received.wait(3000));
@@ -553,8 +555,7 @@ void TestSerialConnection::deviceGoesAway()
     PtyDevice device;
     Window w;
     QVERIFY(w.isComplete());
-    w.apply({device.portName()});
-    w.trigger("actionConnect");
+    w.connectTo(device.portName());
     QSignalSpy received(w.port, &QIODevice::readyRead);
     QVERIFY(device.write("last words\n"));
     QVERIFY(received.wait(3000));
@@ -645,8 +646,7 @@ void TestSerialConnection::portNameShownAsTyped()
 
     Window w;
     QVERIFY(w.isComplete());
-    w.apply({path});
-    w.trigger("actionConnect");
+    w.connectTo(path);
     QCOMPARE(w.state(), w.connectedState("Connected to " + path + " : 9600, 8, None, 1, None"));
 }
 
