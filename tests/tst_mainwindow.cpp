@@ -20,13 +20,7 @@ namespace {
 // The window's parentless objects are found among all widgets.
 template<typename T> QList<T *> widgetsOfType()
 {
-    QList<T *> found;
-    const auto widgets = QApplication::allWidgets();
-    for (QWidget *widget : widgets) {
-        if (auto *typed = qobject_cast<T *>(widget))
-            found.append(typed);
-    }
-    return found;
+    return ofType<T>(QApplication::allWidgets());
 }
 
 } // namespace

@@ -9,17 +9,21 @@
 // actions and the settings dialog's widgets. The functions check each step with QtTest, so a
 // caller goes on only while !QTest::currentTestFailed().
 
-// The top-level widgets of type T. The console view and the settings dialog have no parent, so
-// they are found here.
-template<typename T> QList<T *> topLevels()
+template<typename T> QList<T *> ofType(const QWidgetList &widgets)
 {
     QList<T *> found;
-    const auto widgets = QApplication::topLevelWidgets();
     for (QWidget *widget : widgets) {
         if (auto *typed = qobject_cast<T *>(widget))
             found.append(typed);
     }
     return found;
+}
+
+// The top-level widgets of type T. The console view and the settings dialog have no parent, so
+// they are found here.
+template<typename T> QList<T *> topLevels()
+{
+    return ofType<T>(QApplication::topLevelWidgets());
 }
 
 template<typename T> T *findTopLevel()
