@@ -3,8 +3,6 @@
 #include <QTextCodec>
 #include <QTextDecoder>
 
-#include <algorithm>
-
 namespace {
 
 // Where the last character of the bytes starts: at the last byte that is not a continuation byte.
@@ -23,6 +21,15 @@ StreamDecoder::StreamDecoder()
 {
 }
 
+QString StreamDecoder::finish()
+{
+    // Nothing more can complete these bytes: each is invalid, like any other byte that starts
+    // no complete sequence.
+    const QString text(unfinished.size(), QChar::ReplacementCharacter);
+    reset();
+    return text;
+}
+
 void StreamDecoder::reset()
 {
     unfinished.clear();
@@ -32,10 +39,8 @@ void StreamDecoder::reset()
 
 QString StreamDecoder::decode(const QByteArray &chunk)
 {
-    QByteArray bytes = unfinished.isEmpty() ? chunk : unfinished + chunk;
+    const QByteArray bytes = unfinished.isEmpty() ? chunk : unfinished + chunk;
     unfinished.clear();
-    if (bytes.contains('\0'))
-        bytes.truncate(std::remove(bytes.begin(), bytes.end(), '\0') - bytes.begin());
     if (bytes.isEmpty())
         return QString();
 
@@ -53,6 +58,11 @@ QString StreamDecoder::decode(const QByteArray &chunk)
         if (start == 0)
             return QString();
     }
+    // Dropped only once decoded: a zero byte ends a character like any other byte that cannot
+    // continue it, so the bytes on either side of it never make one character together.
+    text.remove(QChar(0));
+    if (text.isEmpty())
+        return text;
     if (atStreamStart) {
         atStreamStart = false;
         if (text.startsWith(QChar(0xFEFF)))

@@ -12,10 +12,15 @@ class StreamDecoder
 public:
     StreamDecoder();
 
-    // Zero bytes are dropped, a byte order mark is dropped at the start of the stream only, and
-    // every line end (CR, LF or CR LF) comes out as LF. A character or a CR LF split between two
-    // chunks comes out whole; each byte that starts no valid sequence gives one U+FFFD.
+    // Zero bytes are dropped from the decoded text, a byte order mark is dropped at the start of
+    // the stream only, and every line end (CR, LF or CR LF) comes out as LF. A character or a
+    // CR LF split between two chunks comes out whole; each byte that starts no valid sequence
+    // gives one U+FFFD.
     QString decode(const QByteArray &chunk);
+
+    // Ends the stream: the text for what is still held back (one U+FFFD for each byte of an
+    // unfinished character), after which the next chunk starts a new stream.
+    QString finish();
 
     // Starts a new stream: nothing of the previous one is carried over.
     void reset();

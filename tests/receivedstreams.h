@@ -18,8 +18,14 @@ inline void addReceivedStreamRows()
         << QByteArrayLiteral("<\xF0\x9F\x98\x80>") << QStringLiteral("<\U0001F600>");
     QTest::newRow("zero bytes") << QByteArrayLiteral("AB\0CD\0\0E") << QStringLiteral("ABCDE");
     QTest::newRow("zero first") << QByteArrayLiteral("\0A") << QStringLiteral("A");
+    // A zero byte cuts a character off like any other byte that cannot continue it.
     QTest::newRow("zero inside a character")
-        << QByteArrayLiteral("\xC3\0\xA9") << QStringLiteral("\u00E9");
+        << QByteArrayLiteral("\xC3\0\xA9") << QStringLiteral("\uFFFD\uFFFD");
+    QTest::newRow("zeros inside a right-to-left override")
+        << QByteArrayLiteral("\xE2\0\x80\0\xAE") << QStringLiteral("\uFFFD\uFFFD\uFFFD");
+    QTest::newRow("zero before a bom at the start") << QByteArrayLiteral("\0\xEF\xBB\xBF"
+                                                                         "x")
+                                                    << QStringLiteral("x");
     QTest::newRow("bom at the start") << QByteArrayLiteral("\xEF\xBB\xBF"
                                                            "hi")
                                       << QStringLiteral("hi");

@@ -13,6 +13,8 @@ private slots:
     void sameTextForEverySplitting();
     void resetStartsNewStream_data();
     void resetStartsNewStream();
+    void finishShowsWhatWasHeldBack_data();
+    void finishShowsWhatWasHeldBack();
 };
 
 void TestStreamDecoder::sameTextForEverySplitting_data()
@@ -70,6 +72,43 @@ void TestStreamDecoder::resetStartsNewStream()
     decoder.decode(before);
     decoder.reset();
     QCOMPARE(decoder.decode(after), text);
+}
+
+void TestStreamDecoder::finishShowsWhatWasHeldBack_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("finished");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QString>("afterText");
+
+    const QByteArray bomThenY = QByteArrayLiteral("\xEF\xBB\xBF"
+                                                  "y");
+    QTest::newRow("nothing held back")
+        << QByteArrayLiteral("z\xC3\xA9") << QString() << bomThenY << QStringLiteral("y");
+    QTest::newRow("one byte of two") << QByteArrayLiteral("z\xC3") << QStringLiteral("\uFFFD")
+                                     << bomThenY << QStringLiteral("y");
+    QTest::newRow("two bytes of three")
+        << QByteArrayLiteral("z\xE2\x82") << QStringLiteral("\uFFFD\uFFFD")
+        << QByteArrayLiteral("\xAC") << QStringLiteral("\uFFFD");
+    QTest::newRow("three bytes of four")
+        << QByteArrayLiteral("\xF0\x9F\x98") << QStringLiteral("\uFFFD\uFFFD\uFFFD")
+        << QByteArrayLiteral("\x80z") << QStringLiteral("\uFFFDz");
+    QTest::newRow("cr at the end") << QByteArrayLiteral("a\r") << QString()
+                                   << QByteArrayLiteral("\nb") << QStringLiteral("\nb");
+}
+
+void TestStreamDecoder::finishShowsWhatWasHeldBack()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, finished);
+    QFETCH(QByteArray, after);
+    QFETCH(QString, afterText);
+    StreamDecoder decoder;
+    decoder.decode(before);
+    QCOMPARE(decoder.finish(), finished);
+    // Ended: nothing of it is carried into what comes next.
+    QCOMPARE(decoder.decode(after), afterText);
+    QCOMPARE(decoder.finish(), QString());
 }
 
 QTEST_APPLESS_MAIN(TestStreamDecoder)
