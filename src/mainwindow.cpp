@@ -9,6 +9,8 @@
 #include <QDebug>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScrollBar>
+#include <QTextCursor>
 
 namespace {
 
@@ -26,6 +28,12 @@ constexpr Command commands[] = {
     {19, "G42g\n"}, {20, "G52g\n"}, {21, "G4Ag\n"},
 };
 constexpr int commandLength = 5;
+
+// Most of what an insert into the view costs is paid per insert, not per character, so received
+// text is held for up to a screen refresh. In a flood it goes in pieces of about this many
+// characters: one huge insert takes far longer than the same text in pieces.
+constexpr int heldTextInterval = 16; // ms
+constexpr int maxHeldCharacters = 16 * 1024;
 
 constexpr bool isCodeCharacter(char c)
 {
@@ -84,6 +92,10 @@ MainWindow::MainWindow(QWidget *parent)
     connect(serialPort, &QSerialPort::errorOccurred, this, &MainWindow::handleError);
     connect(serialPort, &QIODevice::readyRead, this, &MainWindow::readData);
     connect(console, &Console::getData, this, &MainWindow::writeData);
+
+    heldTextTimer.setSingleShot(true);
+    heldTextTimer.setInterval(heldTextInterval);
+    connect(&heldTextTimer, &QTimer::timeout, this, &MainWindow::showHeldText);
 }
 
 MainWindow::~MainWindow()
@@ -148,6 +160,7 @@ void MainWindow::closeSerialPort()
 {
     if (serialPort->isOpen())
         serialPort->close();
+    endReceivedStream();
     console->setEnabled(false);
     ui->actionConnect->setEnabled(true);
     ui->actionDisconnect->setEnabled(false);
@@ -162,10 +175,49 @@ void MainWindow::writeData(const QByteArray &data)
 
 void MainWindow::readData()
 {
-    // Inserting nothing would still delete the user's selection.
-    const QString text = receivedText.decode(serialPort->readAll());
-    if (!text.isEmpty())
-        ui->textBrowser->insertPlainText(text);
+    heldText += receivedText.decode(serialPort->readAll());
+    if (heldText.size() >= maxHeldCharacters)
+        showHeldText();
+    else if (!heldText.isEmpty() && !heldTextTimer.isActive())
+        heldTextTimer.start();
+}
+
+// Received text goes at the end, whatever the user has clicked or selected in the view.
+void MainWindow::showHeldText()
+{
+    heldTextTimer.stop();
+    if (heldText.isEmpty())
+        return;
+    QTextBrowser *view = ui->textBrowser;
+    const int anchor = view->textCursor().anchor();
+    const int position = view->textCursor().position();
+
+    QTextCursor end(view->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(heldText);
+    heldText.clear();
+
+    // The user's cursor moves with text inserted where it stands, at the end; put it back, so
+    // that a selection keeps what it held. Setting it would scroll to it: the view stays put.
+    QTextCursor user = view->textCursor();
+    if (user.anchor() == anchor && user.position() == position)
+        return;
+    user.setPosition(anchor);
+    user.setPosition(position, QTextCursor::KeepAnchor);
+    QScrollBar *vertical = view->verticalScrollBar();
+    QScrollBar *horizontal = view->horizontalScrollBar();
+    const int top = vertical->value();
+    const int left = horizontal->value();
+    view->setTextCursor(user);
+    vertical->setValue(top);
+    horizontal->setValue(left);
+}
+
+// Shows what is held, and the bytes of a character that the stream's end cut off.
+void MainWindow::endReceivedStream()
+{
+    heldText += receivedText.finish();
+    showHeldText();
 }
 
 void MainWindow::handleError(QSerialPort::SerialPortError error)
@@ -185,6 +237,7 @@ void MainWindow::reportDeviceLoss(const QString &text)
     if (reportingDeviceLoss)
         return;
     reportingDeviceLoss = true;
+    endReceivedStream();
     QMessageBox::critical(this, tr("Critical Error"), text);
     reportingDeviceLoss = false;
     closeSerialPort();
@@ -193,6 +246,9 @@ void MainWindow::reportDeviceLoss(const QString &text)
 void MainWindow::on_actionClear_triggered()
 {
     qDebug() << "clear ";
+    // What is held arrived before the Clear.
+    heldText.clear();
+    heldTextTimer.stop();
     ui->textBrowser->clear();
 }
 

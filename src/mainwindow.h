@@ -4,6 +4,8 @@
 
 #include <QMainWindow>
 #include <QSerialPort>
+#include <QString>
+#include <QTimer>
 
 class QLabel;
 class Console;
@@ -55,6 +57,8 @@ private:
     void showStatus(const QString &text);
     void sendCommand(int button);
     void reportDeviceLoss(const QString &text);
+    void showHeldText();
+    void endReceivedStream();
 
     Ui_MainWindow *ui;
     QLabel *statusLabel;
@@ -63,6 +67,9 @@ private:
     QSerialPort *serialPort;
 
     StreamDecoder receivedText;
+    // Received text not yet in the view: it goes in at most once per screen refresh.
+    QString heldText;
+    QTimer heldTextTimer;
     // The port's name as the user chose it; the port itself keeps "/dev/" names shortened.
     QString openedPortName;
     bool reportingDeviceLoss = false;

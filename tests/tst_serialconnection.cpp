@@ -15,10 +15,14 @@
 #include <QScopeGuard>
 #include <QSerialPort>
 #include <QSignalSpy>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QtTest>
+
+#include <memory>
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -33,7 +37,22 @@ template<class T> T *onlyTopLevel()
     return found.size() == 1 ? found.first() : nullptr;
 }
 
+// What the user does in the message view before more text arrives.
+enum class UserAction {
+    ClickInTheMiddle,
+    ClickAtTheEnd,
+    DoubleClickAWord,
+    DoubleClickTheLastWord,
+    SelectAll
+};
+
+// How a connection ends.
+enum class Ending { Disconnect, DeviceGoesAway };
+
 } // namespace
+
+Q_DECLARE_METATYPE(UserAction)
+Q_DECLARE_METATYPE(Ending)
 
 // The main window and what the tests reach of it. The console view and the settings dialog have
 // no parent, so they are found among the top-level widgets.
@@ -66,6 +85,24 @@ public:
     {
         apply({portName});
         trigger("actionConnect");
+    }
+
+    // Puts the message view on screen, as a click on its tab does.
+    void showMessages()
+    {
+        window.findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentIndex(1);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(view->isVisible());
+    }
+
+    // Runs f once, inside the next arrival of data, right after the window has read it.
+    template<typename F> void afterNextRead(F f)
+    {
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(port, &QIODevice::readyRead, &window, [connection, f] {
+            QObject::disconnect(*connection);
+            f();
+        });
     }
 
     void handleError(QSerialPort::SerialPortError error)
@@ -126,9 +163,13 @@ private slots:
     void otherErrorsIgnored();
     void receivedData_data();
     void receivedData();
-    void dataReplacesSelection();
+    void receivedTextGoesAtTheEnd_data();
+    void receivedTextGoesAtTheEnd();
+    void connectionEndShowsHeldText_data();
+    void connectionEndShowsHeldText();
     void writeDataSendsEveryByte();
     void clearWhileConnected();
+    void clearEmptiesHeldText();
     void deviceGoesAway();
     void settingsAppliedWhileConnected();
     void portNameShownAsTyped_data();
@@ -446,6 +487,7 @@ void TestSerialConnection::receivedData()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
+    QFETCH(QString, ended);
 
     // Whole, byte by byte, and cut in two at every place.
     QList<QByteArrayList> splittings;
@@ -474,32 +516,129 @@ void TestSerialConnection::receivedData()
         QByteArrayList hex;
         for (const QByteArray &piece : pieces)
             hex.append(piece.toHex(' '));
-        QVERIFY2(w.view->toPlainText() == text, hex.join(" | ").constData());
+        const QByteArray where = hex.join(" | ");
+        QTRY_VERIFY2(w.view->toPlainText() == text, where.constData());
         w.trigger("actionDisconnect");
+        QVERIFY2(w.view->toPlainText() == ended, where.constData());
     }
 }
 
-void TestSerialConnection::dataReplacesSelection()
+void TestSerialConnection::receivedTextGoesAtTheEnd_data()
 {
+    QTest::addColumn<UserAction>("action");
+    QTest::addColumn<QString>("selected");
+
+    QTest::newRow("click in the middle") << UserAction::ClickInTheMiddle << QString();
+    QTest::newRow("click at the end") << UserAction::ClickAtTheEnd << QString();
+    QTest::newRow("double-click a word") << UserAction::DoubleClickAWord << "line";
+    QTest::newRow("double-click the last word") << UserAction::DoubleClickTheLastWord << "end";
+    QTest::newRow("select all") << UserAction::SelectAll << "*";
+}
+
+void TestSerialConnection::receivedTextGoesAtTheEnd()
+{
+    QFETCH(UserAction, action);
+    QFETCH(QString, selected);
+
     PtyDevice device;
     Window w;
     QVERIFY(w.isComplete());
     w.connectTo(device.portName());
-    QSignalSpy received(w.port, &QIODevice::readyRead);
+    w.showMessages();
+    QString old;
+    for (int i = 1; i <= 40; ++i)
+        old += QStringLiteral("line %1\n").arg(i);
+    old += QStringLiteral("the end");
+    QVERIFY(device.write(old.toUtf8()));
+    QTRY_COMPARE(w.view->toPlainText(), old);
 
-    QVERIFY(device.write("hello <world>"));
-    QVERIFY(received.wait(3000));
-    QTextCursor cursor = w.view->textCursor();
-    cursor.setPosition(6);
-    cursor.setPosition(13, QTextCursor::KeepAnchor);
-    w.view->setTextCursor(cursor);
-    QCOMPARE(w.view->textCursor().selectedText(), QStringLiteral("<world>"));
+    QWidget *viewport = w.view->viewport();
+    QScrollBar *bar = w.view->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    const auto pointAt = [&w](int position) {
+        QTextCursor cursor(w.view->document());
+        cursor.setPosition(position);
+        return w.view->cursorRect(cursor).center();
+    };
+    const int third = old.indexOf(QStringLiteral("line 3"));
+    switch (action) {
+    case UserAction::ClickInTheMiddle:
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, pointAt(third + 2));
+        break;
+    case UserAction::ClickAtTheEnd:
+        bar->setValue(bar->maximum());
+        QTest::mouseClick(viewport, Qt::LeftButton, {},
+                          QPoint(viewport->width() - 5, pointAt(old.size()).y()));
+        break;
+    case UserAction::DoubleClickAWord:
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, pointAt(third + 2));
+        break;
+    case UserAction::DoubleClickTheLastWord:
+        bar->setValue(bar->maximum());
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, pointAt(old.size() - 2));
+        break;
+    case UserAction::SelectAll:
+        w.view->setFocus();
+        QTest::keyClick(w.view, Qt::Key_A, Qt::ControlModifier);
+        // Read from the top, as one does after selecting everything.
+        bar->setValue(0);
+        break;
+    }
+    // Noted as numbers and text: a cursor kept here would move with the document.
+    const int anchor = w.view->textCursor().anchor();
+    const int position = w.view->textCursor().position();
+    const QString selection = w.view->textCursor().selectedText();
+    // A selection gives its line ends as paragraph separators.
+    QCOMPARE(selection,
+             selected == "*" ? QString(old).replace('\n', QChar::ParagraphSeparator) : selected);
+    if (action == UserAction::ClickAtTheEnd)
+        QCOMPARE(position, old.size());
+    const int scrolled = bar->value();
 
-    QVERIFY(device.write("there"));
-    QVERIFY(received.wait(3000));
-    QVERIFY(device.write("!"));
-    QVERIFY(received.wait(3000));
-    QCOMPARE(w.view->toPlainText(), QStringLiteral("hello there!"));
+    QVERIFY(device.write("\nmore"));
+    QVERIFY(device.write(" and more\n"));
+    QTRY_COMPARE(w.view->toPlainText(), old + "\nmore and more\n");
+    QCOMPARE(w.view->textCursor().anchor(), anchor);
+    QCOMPARE(w.view->textCursor().position(), position);
+    QCOMPARE(w.view->textCursor().selectedText(), selection);
+    QCOMPARE(bar->value(), scrolled);
+}
+
+void TestSerialConnection::connectionEndShowsHeldText_data()
+{
+    QTest::addColumn<Ending>("ending");
+    QTest::newRow("disconnect") << Ending::Disconnect;
+    QTest::newRow("device goes away") << Ending::DeviceGoesAway;
+}
+
+void TestSerialConnection::connectionEndShowsHeldText()
+{
+    QFETCH(Ending, ending);
+
+    PtyDevice device;
+    Window w;
+    QVERIFY(w.isComplete());
+    w.connectTo(device.portName());
+    ModalBoxCloser closer;
+    QStringList shownDuringBox;
+    closer.setInspector([&](QWidget *) { shownDuringBox.append(w.view->toPlainText()); });
+    // Ended at once, while what was read is still held: it must not wait for the next refresh.
+    w.afterNextRead([&] {
+        if (ending == Ending::Disconnect)
+            w.trigger("actionDisconnect");
+        else
+            device.close();
+    });
+    QVERIFY(device.write("last words\n\xE2\x82"));
+
+    // The cut-off character's two bytes show as two replacement characters.
+    const QString shown = QStringLiteral("last words\n\uFFFD\uFFFD");
+    QTRY_COMPARE(w.state(), Window::disconnectedState());
+    QCOMPARE(w.view->toPlainText(), shown);
+    if (ending == Ending::DeviceGoesAway)
+        QCOMPARE(shownDuringBox, QStringList {shown});
+    else
+        QCOMPARE(closer.count(), 0);
 }
 
 void TestSerialConnection::writeDataSendsEveryByte()
@@ -532,7 +671,7 @@ void TestSerialConnection::clearWhileConnected()
     QSignalSpy received(w.port, &QIODevice::readyRead);
     QVERIFY(device.write("old line\nold"));
     QVERIFY(received.wait(3000));
-    QCOMPARE(w.view->toPlainText(), QStringLiteral("old line\nold"));
+    QTRY_COMPARE(w.view->toPlainText(), QStringLiteral("old line\nold"));
     const QString stateBefore = w.state();
 
     {
@@ -547,7 +686,23 @@ void TestSerialConnection::clearWhileConnected()
 
     QVERIFY(device.write("new"));
     QVERIFY(received.wait(3000));
-    QCOMPARE(w.view->toPlainText(), QStringLiteral("new"));
+    QTRY_COMPARE(w.view->toPlainText(), QStringLiteral("new"));
+}
+
+void TestSerialConnection::clearEmptiesHeldText()
+{
+    PtyDevice device;
+    Window w;
+    QVERIFY(w.isComplete());
+    w.connectTo(device.portName());
+    // Cleared right after it was read, within the same refresh of the view.
+    w.afterNextRead([&w] { w.trigger("actionClear"); });
+    QSignalSpy received(w.port, &QIODevice::readyRead);
+    QVERIFY(device.write("before Clear"));
+    QVERIFY(received.wait(3000));
+
+    QVERIFY(device.write("after Clear"));
+    QTRY_COMPARE(w.view->toPlainText(), QStringLiteral("after Clear"));
 }
 
 void TestSerialConnection::deviceGoesAway()

@@ -26,6 +26,7 @@ void TestStreamDecoder::sameTextForEverySplitting()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
+    QFETCH(QString, ended);
     QVERIFY(bytes.size() <= 16);
 
     // Bit i of cuts set: a chunk ends after byte i.
@@ -44,6 +45,8 @@ void TestStreamDecoder::sameTextForEverySplitting()
             }
         }
         QVERIFY2(shown == text, chunks.join(" | ").constData());
+        shown += decoder.finish();
+        QVERIFY2(shown == ended, chunks.join(" | ").constData());
     }
 }
 
