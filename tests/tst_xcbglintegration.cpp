@@ -2,6 +2,13 @@
 
 #include <QtTest>
 
+// Only where Qt may run on X is there an OpenGL integration to skip.
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
+constexpr bool mayRunOnX = true;
+#else
+constexpr bool mayRunOnX = false;
+#endif
+
 class TestXcbGlIntegration : public QObject
 {
     Q_OBJECT
@@ -15,9 +22,10 @@ void TestXcbGlIntegration::userChoiceKept_data()
 {
     QTest::addColumn<bool>("setByUser");
     QTest::addColumn<QByteArray>("userValue");
-    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QByteArray>("value"); // null: not set
 
-    QTest::newRow("not set") << false << QByteArray() << QByteArray("none");
+    QTest::newRow("not set") << false << QByteArray()
+                             << (mayRunOnX ? QByteArray("none") : QByteArray());
     QTest::newRow("set to an integration")
         << true << QByteArray("xcb_glx") << QByteArray("xcb_glx");
     QTest::newRow("set but empty") << true << QByteArray("") << QByteArray("");
@@ -36,7 +44,7 @@ void TestXcbGlIntegration::userChoiceKept()
 
     skipXcbGlIntegration();
 
-    QVERIFY(qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"));
+    QCOMPARE(qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"), !value.isNull());
     QCOMPARE(qgetenv("QT_XCB_GL_INTEGRATION"), value);
 }
 
