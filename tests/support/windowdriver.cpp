@@ -1,5 +1,6 @@
 #include "windowdriver.h"
 
+#include "modalboxcloser.h"
 #include "settingsdialog.h"
 
 #include <QAction>
@@ -43,7 +44,17 @@ void trigger(QWidget &window, const char *action)
 {
     auto *a = window.findChild<QAction *>(action);
     QVERIFY2(a, action);
+    if (ModalBoxCloser::isWatching()) {
+        a->trigger();
+        return;
+    }
+    ModalBoxCloser closer;
     a->trigger();
+    if (closer.count() > 0) {
+        const ModalBoxCloser::Box box = closer.boxes().first();
+        QFAIL(qPrintable(QStringLiteral("%1 brought up the box \"%2\": %3")
+                             .arg(QLatin1String(action), box.title, box.text)));
+    }
 }
 
 void clickApply(QWidget *dialog)

@@ -34,6 +34,9 @@ template<typename T> T *findTopLevel()
 // For cleanup(): a top-level widget still shown is a dialog or box that a test left behind.
 void verifyNoTopLevelShown();
 
+// Triggers the action as its menu entry does. Unless the test watches for boxes itself with a
+// ModalBoxCloser, it expects none: a box that comes up is closed at once and fails the test with
+// its title and text, where it would otherwise block the test until its time limit.
 void trigger(QWidget &window, const char *action);
 void clickApply(QWidget *dialog);
 
