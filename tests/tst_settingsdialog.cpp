@@ -161,6 +161,7 @@ enum class PortEntry { Listed, TypedAndEntered, ShortList };
 } // namespace
 
 Q_DECLARE_METATYPE(PortEntry)
+Q_DECLARE_METATYPE(By)
 Q_DECLARE_METATYPE(PortDetails)
 
 class TestSettingsDialog : public QObject
@@ -204,6 +205,8 @@ private slots:
     void customBaudRateEnterAddsNoItem_data();
     void customBaudRateEnterAddsNoItem();
     void customBaudRateFieldStartsEmptyAgain();
+    void customChosenAgainEmptiesField_data();
+    void customChosenAgainEmptiesField();
     void typedPortNameEnteredIsApplied_data();
     void typedPortNameEnteredIsApplied();
     void typedPortNameWithoutEnterIsApplied();
@@ -898,6 +901,95 @@ void TestSettingsDialog::customBaudRateFieldStartsEmptyAgain()
     QCOMPARE(b->count(), 5);
 }
 
+void TestSettingsDialog::customChosenAgainEmptiesField_data()
+{
+    QTest::addColumn<QString>("boxName");
+    QTest::addColumn<QList<PortDetails>>("ports");
+    QTest::addColumn<By>("by");
+    // A port name typed and confirmed with Enter before, which becomes an item of its own.
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("portName");
+    QTest::addColumn<QString>("baudRateText");
+
+    for (By by : {By::Mouse, By::Keyboard}) {
+        const char *how = by == By::Mouse ? "mouse" : "keyboard";
+        QTest::addRow("baud rate, %s", how)
+            << "baudRateBox" << threePorts() << by << QString() << "1200"
+            << "ttyUSB0"
+            << "0";
+        QTest::addRow("port, %s", how) << "serialPortInfoListBox" << threePorts() << by << QString()
+                                       << "COM7" << QString() << "9600";
+        // "Custom" is current from the start and never changes.
+        QTest::addRow("port, none present, %s", how)
+            << "serialPortInfoListBox" << QList<PortDetails>() << by << QString() << "COM7"
+            << QString() << "9600";
+        // The entered name keeps its text when chosen again.
+        QTest::addRow("port, name entered before, %s", how)
+            << "serialPortInfoListBox" << threePorts() << by << "/dev/ttyV0"
+            << "COM7"
+            << "/dev/ttyV0"
+            << "9600";
+    }
+}
+
+// Chooses from a list's popup; the test ends at once if that fails.
+#define CHOOSE(box, index, by)                                                                     \
+    do {                                                                                           \
+        chooseFromList(box, index, by);                                                            \
+        if (QTest::currentTestFailed())                                                            \
+            return;                                                                                \
+    } while (false)
+
+void TestSettingsDialog::customChosenAgainEmptiesField()
+{
+    QFETCH(QString, boxName);
+    QFETCH(QList<PortDetails>, ports);
+    QFETCH(By, by);
+    QFETCH(QString, entered);
+    QFETCH(QString, typed);
+    QFETCH(QString, portName);
+    QFETCH(QString, baudRateText);
+    SettingsDialog dialog(ports);
+    QComboBox *b = box(&dialog, qPrintable(boxName));
+    const int custom = b->findText("Custom");
+    const auto show = [&dialog] {
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    };
+    show();
+
+    if (!entered.isEmpty()) {
+        CHOOSE(b, custom, by);
+        QTest::keyClicks(b->lineEdit(), entered);
+        // Enter also presses Apply, which hides the dialog.
+        QTest::keyClick(b->lineEdit(), Qt::Key_Return);
+        QCOMPARE(b->currentText(), entered);
+        show();
+    }
+    if (b->currentIndex() != custom)
+        CHOOSE(b, custom, by);
+    QVERIFY(b->isEditable());
+    QCOMPARE(b->currentText(), QString());
+    QTest::keyClicks(b->lineEdit(), typed);
+    QCOMPARE(b->currentText(), typed);
+    const int count = b->count();
+
+    CHOOSE(b, custom, by);
+    QCOMPARE(b->currentIndex(), custom);
+    QVERIFY(b->isEditable());
+    QCOMPARE(b->currentText(), QString());
+    QCOMPARE(b->count(), count);
+    if (!entered.isEmpty()) {
+        CHOOSE(b, custom + 1, by);
+        QCOMPARE(b->currentText(), entered);
+    }
+
+    clickApply(&dialog);
+    QCOMPARE(dialog.currentSettings().portName, portName);
+    QCOMPARE(dialog.currentSettings().baudRateText, baudRateText);
+}
+
 void TestSettingsDialog::typedPortNameEnteredIsApplied_data()
 {
     QTest::addColumn<QList<PortDetails>>("ports");
@@ -913,8 +1005,7 @@ void TestSettingsDialog::typedPortNameEnteredIsApplied()
     SettingsDialog dialog(ports);
     dialog.show();
     QComboBox *b = portBox(&dialog);
-    // With no ports "Custom" is current already; choosing the current item again would write
-    // its text into the field.
+    // With no ports "Custom" is current already.
     if (b->currentIndex() != custom)
         b->setCurrentIndex(custom);
     QVERIFY(b->isEditable());

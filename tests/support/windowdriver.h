@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+class QComboBox;
+
 // Reaches the program's windows and drives them as a user does: through the main window's
 // actions and the settings dialog's widgets. The functions check each step with QtTest, so a
 // caller goes on only while !QTest::currentTestFailed().
@@ -39,6 +41,13 @@ void verifyNoTopLevelShown();
 // its title and text, where it would otherwise block the test until its time limit.
 void trigger(QWidget &window, const char *action);
 void clickApply(QWidget *dialog);
+
+enum class By { Mouse, Keyboard };
+
+// Chooses the list's item at index from its popup, as a user does: with the mouse, a click on the
+// box's arrow and one on the item; with the keyboard, Alt+Down on the focused box, the arrow keys
+// and Enter. The dialog holding the box must be the active window.
+void chooseFromList(QComboBox *box, int index, By by);
 
 // What the user picks in the settings dialog; a null text leaves that list as it is.
 struct LineChoice
