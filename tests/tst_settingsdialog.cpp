@@ -17,6 +17,7 @@
 #include <QMetaMethod>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSerialPortInfo>
 #include <QSpacerItem>
 #include <QVBoxLayout>
@@ -805,43 +806,80 @@ void TestSettingsDialog::defaultsRecord()
     QCOMPARE(describe(dialog.currentSettings()), describe(defaults(portName)));
 }
 
+// Chooses from a list's popup; the test ends at once if that fails.
+#define CHOOSE(box, index, by)                                                                     \
+    do {                                                                                           \
+        chooseFromList(box, index, by);                                                            \
+        if (QTest::currentTestFailed())                                                            \
+            return;                                                                                \
+    } while (false)
+
 void TestSettingsDialog::customBaudRate_data()
 {
+    // The locale in force when the dialog is made, which its validator takes.
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("baudRate");
     QTest::addColumn<QString>("baudRateText");
-    QTest::newRow("empty") << ""
+    QTest::newRow("empty") << "C"
+                           << ""
                            << "" << 0 << "0";
-    QTest::newRow("typed") << "1200"
+    QTest::newRow("typed") << "C"
+                           << "1200"
                            << "1200" << 1200 << "1200";
-    QTest::newRow("leading zeros") << "007200"
+    QTest::newRow("leading zeros") << "C"
+                                   << "007200"
                                    << "007200" << 7200 << "7200";
-    QTest::newRow("zero") << "0"
+    QTest::newRow("zero") << "C"
+                          << "0"
                           << "0" << 0 << "0";
-    QTest::newRow("minus refused") << "-300"
+    QTest::newRow("minus refused") << "C"
+                                   << "-300"
                                    << "300" << 300 << "300";
-    QTest::newRow("largest") << "4000000"
+    QTest::newRow("largest") << "C"
+                             << "4000000"
                              << "4000000" << 4000000 << "4000000";
-    QTest::newRow("one above largest refused") << "4000001"
+    QTest::newRow("one above largest refused") << "C"
+                                               << "4000001"
                                                << "400000" << 400000 << "400000";
-    QTest::newRow("seven nines refused") << "9999999"
+    QTest::newRow("seven nines refused") << "C"
+                                         << "9999999"
                                          << "999999" << 999999 << "999999";
-    QTest::newRow("eight digits refused") << "40000000"
+    QTest::newRow("eight digits refused") << "C"
+                                          << "40000000"
                                           << "4000000" << 4000000 << "4000000";
+    // Only plain digits go in: the field is read back as a plain number.
+    QTest::newRow("group separator refused") << "C"
+                                             << "57,600"
+                                             << "57600" << 57600 << "57600";
+    QTest::newRow("group separators refused, English") << "en_US"
+                                                       << "1,000,000"
+                                                       << "1000000" << 1000000 << "1000000";
+    QTest::newRow("group separator refused, German") << "de_DE"
+                                                     << "57.600"
+                                                     << "57600" << 57600 << "57600";
+    QTest::newRow("plus refused") << "C"
+                                  << "+1200"
+                                  << "1200" << 1200 << "1200";
 }
 
 void TestSettingsDialog::customBaudRate()
 {
+    QFETCH(QString, locale);
     QFETCH(QString, keys);
     QFETCH(QString, field);
     QFETCH(int, baudRate);
     QFETCH(QString, baudRateText);
+    const QLocale before;
+    const auto restoreLocale = qScopeGuard([&before] { QLocale::setDefault(before); });
+    QLocale::setDefault(QLocale(locale));
     SettingsDialog dialog(threePorts());
     dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QComboBox *b = baudBox(&dialog);
 
-    b->setCurrentIndex(4);
+    CHOOSE(b, 4, By::Mouse);
     QVERIFY(b->isEditable());
     QVERIFY(b->currentText().isEmpty());
     QTest::keyClicks(b->lineEdit(), keys);
@@ -932,14 +970,6 @@ void TestSettingsDialog::customChosenAgainEmptiesField_data()
             << "9600";
     }
 }
-
-// Chooses from a list's popup; the test ends at once if that fails.
-#define CHOOSE(box, index, by)                                                                     \
-    do {                                                                                           \
-        chooseFromList(box, index, by);                                                            \
-        if (QTest::currentTestFailed())                                                            \
-            return;                                                                                \
-    } while (false)
 
 void TestSettingsDialog::customChosenAgainEmptiesField()
 {
