@@ -3,6 +3,7 @@
 #include "settingsdialog.h"
 #include "ui_settingsdialog.h"
 
+#include "debugcapture.h"
 #include "windowdriver.h"
 
 #include <QAction>
@@ -122,40 +123,6 @@ int settingsDialogCount()
 {
     return topLevels<SettingsDialog>().size();
 }
-
-// Collects warnings while it lives; everything else goes on to the handler before it.
-class WarningCapture
-{
-public:
-    WarningCapture()
-        : previous(qInstallMessageHandler(&WarningCapture::handler))
-    {
-        current = this;
-    }
-    ~WarningCapture()
-    {
-        qInstallMessageHandler(previous);
-        current = nullptr;
-    }
-    WarningCapture(const WarningCapture &) = delete;
-    WarningCapture &operator=(const WarningCapture &) = delete;
-
-    QStringList warnings;
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        if (type == QtWarningMsg && current)
-            current->warnings << text;
-        else if (current && current->previous)
-            current->previous(type, context, text);
-    }
-
-    QtMessageHandler previous;
-    static WarningCapture *current;
-};
-
-WarningCapture *WarningCapture::current = nullptr;
 
 enum class PortEntry { Listed, TypedAndEntered, ShortList };
 
@@ -529,12 +496,12 @@ void TestSettingsDialog::constructionWritesNoWarning()
                            "checkCustomDevicePathPolicy(int)"}));
     QCOMPARE(meta.propertyCount(), meta.propertyOffset());
 
-    WarningCapture capture;
+    DebugCapture warnings(QtWarningMsg);
     {
         SettingsDialog withoutPorts {QList<PortDetails>()};
         SettingsDialog withPorts(threePorts());
     }
-    QCOMPARE(capture.warnings, QStringList());
+    QCOMPARE(warnings.texts(), QStringList());
 }
 
 void TestSettingsDialog::extraWidthGoesToSpacer()
