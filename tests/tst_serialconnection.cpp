@@ -9,9 +9,11 @@
 #include "receivedstreams.h"
 #include "windowdriver.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QScopeGuard>
 #include <QSerialPort>
 #include <QSignalSpy>
@@ -26,6 +28,26 @@
 #include <unistd.h>
 
 namespace {
+
+// What a label shows, as a screen reader reads it: the text itself, or what it renders to when Qt
+// takes it for markup.
+QString shownText(QLabel *label)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(label);
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
+// The label in a message box that holds its text.
+QLabel *textLabel(QWidget *box)
+{
+    auto *messageBox = qobject_cast<QMessageBox *>(box);
+    const auto labels = box->findChildren<QLabel *>();
+    for (QLabel *label : labels) {
+        if (messageBox && label->text() == messageBox->text())
+            return label;
+    }
+    return nullptr;
+}
 
 template<class T> T *onlyTopLevel()
 {
@@ -133,6 +155,8 @@ private slots:
     void settingsAppliedWhileConnected();
     void portNameShownAsTyped_data();
     void portNameShownAsTyped();
+    void markupInPortNameShownAsTyped_data();
+    void markupInPortNameShownAsTyped();
     void cleanup();
 };
 
@@ -648,6 +672,43 @@ void TestSerialConnection::portNameShownAsTyped()
     QVERIFY(w.isComplete());
     w.connectTo(path);
     QCOMPARE(w.state(), w.connectedState("Connected to " + path + " : 9600, 8, None, 1, None"));
+}
+
+void TestSerialConnection::markupInPortNameShownAsTyped_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("bold tag") << "<b>x";
+    QTest::newRow("line break tag") << "a<br>b";
+    QTest::newRow("entity") << "a&lt;b";
+}
+
+void TestSerialConnection::markupInPortNameShownAsTyped()
+{
+    QFETCH(QString, name);
+    PtyDevice device;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(name);
+    QVERIFY(QFile::link(device.portName(), path));
+
+    Window w;
+    QVERIFY(w.isComplete());
+    w.connectTo(path);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(shownText(w.status), "Connected to " + path + " : 9600, 8, None, 1, None");
+
+    ModalBoxCloser closer;
+    QString boxShows;
+    closer.setInspector([&boxShows](QWidget *box) {
+        if (QLabel *label = textLabel(box))
+            boxShows = shownText(label);
+    });
+    device.close();
+    QTRY_COMPARE(closer.count(), 1);
+    QCOMPARE(closer.boxes().first().title, QStringLiteral("Critical Error"));
+    QCOMPARE(boxShows, "The device on " + path + " went away.");
+    QCOMPARE(shownText(w.status), QStringLiteral("Disconnected"));
 }
 
 void TestSerialConnection::cleanup()
