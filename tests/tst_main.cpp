@@ -42,6 +42,34 @@ QStringList shownWindows(const QProcess &program, const QString &title = QString
     return windows;
 }
 
+// Waits until the check holds, giving up once the program has ended or the limit has passed.
+template<typename Check> bool waitFor(const QProcess &program, Check check, int limitMs)
+{
+    return QTest::qWaitFor([&] { return program.state() == QProcess::NotRunning || check(); },
+                           limitMs)
+        && check();
+}
+
+// How the program ended, for a failure message.
+QByteArray ending(const QProcess &program)
+{
+    if (program.state() != QProcess::NotRunning)
+        return "the program is still running";
+    return QStringLiteral("the program ended with %1 %2")
+        .arg(program.exitStatus() == QProcess::NormalExit ? "status" : "crash")
+        .arg(program.exitCode())
+        .toLocal8Bit();
+}
+
+// Waits for the condition, which may name the QProcess program; fails naming the condition and
+// how the program stands if it does not come about.
+#define WAIT_FOR(condition, limitMs)                                                               \
+    do {                                                                                           \
+        const bool met = waitFor(                                                                  \
+            program, [&] { return condition; }, limitMs);                                          \
+        QVERIFY2(met, QByteArray(#condition ": " + ending(program)).constData());                  \
+    } while (false)
+
 // Gives the window the keyboard focus, as a click on it would, and presses the keys.
 bool pressKeys(const QString &window, const QString &keys)
 {
@@ -85,31 +113,30 @@ void TestMain::quit()
     });
 
     QStringList mainWindow;
-    QTRY_VERIFY_WITH_TIMEOUT(!(mainWindow = shownWindows(program, "Quarvel")).isEmpty(),
-                             startLimitMs);
+    WAIT_FOR(!(mainWindow = shownWindows(program, "Quarvel")).isEmpty(), startLimitMs);
     QStringList dialog;
     if (dialogShown) {
         QVERIFY(pressKeys(mainWindow.first(), "alt+c"));
-        QTRY_VERIFY_WITH_TIMEOUT(!(dialog = shownWindows(program, "Settings")).isEmpty(),
-                                 stepLimitMs);
+        WAIT_FOR(!(dialog = shownWindows(program, "Settings")).isEmpty(), stepLimitMs);
     }
 
     QVERIFY(pressKeys(mainWindow.first(), "ctrl+q"));
     if (dialogShown) {
-        QTRY_VERIFY_WITH_TIMEOUT(shownWindows(program, "Quarvel").isEmpty(), stepLimitMs);
+        WAIT_FOR(shownWindows(program, "Quarvel").isEmpty(), stepLimitMs);
         QCOMPARE(shownWindows(program), dialog);
         // Still running and still answering: the dialog's focused list opens, a window of its
         // own, and closes again.
         QVERIFY(pressKeys(dialog.first(), "alt+Down"));
-        QTRY_COMPARE_WITH_TIMEOUT(shownWindows(program).size(), 2, stepLimitMs);
+        WAIT_FOR(shownWindows(program).size() == 2, stepLimitMs);
         QVERIFY(pressKeys(dialog.first(), "Escape"));
-        QTRY_COMPARE_WITH_TIMEOUT(shownWindows(program), dialog, stepLimitMs);
+        WAIT_FOR(shownWindows(program) == dialog, stepLimitMs);
         QCOMPARE(program.state(), QProcess::Running);
 
         QVERIFY(pressKeys(dialog.first(), "Escape"));
     }
 
-    QVERIFY(program.waitForFinished(stepLimitMs));
+    const bool ended = program.waitForFinished(stepLimitMs);
+    QVERIFY2(ended, ending(program).constData());
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
 }
