@@ -5,28 +5,46 @@
 // The program as a user starts it: the real executable, on the X server that the test runs under
 // (xvfb-run), driven with key presses sent by xdotool. Every wait has a limit, so that a program
 // that hangs or ends too early fails the test rather than holding it.
+//
+// On a busy machine the X server now and then turns a new connection away. A program or xdotool
+// that could not connect at all has done nothing yet, so that attempt is made again; everything
+// else counts.
 
 namespace {
 
 constexpr int startLimitMs = 30000;
 constexpr int stepLimitMs = 10000;
+constexpr int connectionAttempts = 3;
+
+// The program's environment: the X server, not the offscreen platform set for the other tests.
+QProcessEnvironment xEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    return environment;
+}
 
 // Runs xdotool and returns what it prints, one window per line for a search; false if it failed
 // or found nothing.
 bool xdotool(const QStringList &arguments, QStringList *lines = nullptr)
 {
-    QProcess process;
-    process.start(QStringLiteral(XDOTOOL), arguments);
-    if (!process.waitForFinished(stepLimitMs)) {
-        process.kill();
-        process.waitForFinished();
-        return false;
+    for (int attempt = 1; attempt <= connectionAttempts; ++attempt) {
+        QProcess process;
+        process.start(QStringLiteral(XDOTOOL), arguments);
+        if (!process.waitForFinished(stepLimitMs)) {
+            process.kill();
+            process.waitForFinished();
+            return false;
+        }
+        if (process.readAllStandardError().contains("Can't open display"))
+            continue;
+        if (lines) {
+            *lines = QString::fromLocal8Bit(process.readAllStandardOutput())
+                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        }
+        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     }
-    if (lines) {
-        *lines = QString::fromLocal8Bit(process.readAllStandardOutput())
-                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return false;
 }
 
 // The program's windows on screen; with a title, only those bearing exactly that title.
@@ -50,14 +68,15 @@ template<typename Check> bool waitFor(const QProcess &program, Check check, int 
         && check();
 }
 
-// How the program ended, for a failure message.
-QByteArray ending(const QProcess &program)
+// How the program stands, for a failure message.
+QByteArray ending(QProcess &program)
 {
     if (program.state() != QProcess::NotRunning)
         return "the program is still running";
-    return QStringLiteral("the program ended with %1 %2")
+    return QStringLiteral("the program ended with %1 %2: %3")
         .arg(program.exitStatus() == QProcess::NormalExit ? "status" : "crash")
         .arg(program.exitCode())
+        .arg(QString::fromLocal8Bit(program.readAllStandardError()))
         .toLocal8Bit();
 }
 
@@ -75,6 +94,27 @@ bool pressKeys(const QString &window, const QString &keys)
 {
     return xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window,
                     QStringLiteral("key"), keys});
+}
+
+// Starts the program and returns its main window once it is shown, or nothing.
+QString startProgram(QProcess &program)
+{
+    for (int attempt = 1; attempt <= connectionAttempts; ++attempt) {
+        program.setProcessEnvironment(xEnvironment());
+        program.start(QStringLiteral(QUARVEL_PROGRAM), QStringList());
+        if (!program.waitForStarted(startLimitMs))
+            return QString();
+        QStringList windows;
+        if (waitFor(
+                program, [&] { return !(windows = shownWindows(program, "Quarvel")).isEmpty(); },
+                startLimitMs))
+            return windows.first();
+        if (program.state() != QProcess::NotRunning
+            || !program.readAllStandardError().contains("could not connect to display"))
+            return QString();
+        qWarning("The X server turned the program away; starting it again");
+    }
+    return QString();
 }
 
 } // namespace
@@ -99,28 +139,22 @@ void TestMain::quit()
 {
     QFETCH(bool, dialogShown);
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(QStringLiteral(QUARVEL_PROGRAM), QStringList());
-    QVERIFY2(program.waitForStarted(startLimitMs), qPrintable(program.errorString()));
     const auto stop = qScopeGuard([&program] {
         if (program.state() != QProcess::NotRunning) {
             program.kill();
             program.waitForFinished();
         }
     });
+    const QString mainWindow = startProgram(program);
+    QVERIFY2(!mainWindow.isEmpty(), ending(program).constData());
 
-    QStringList mainWindow;
-    WAIT_FOR(!(mainWindow = shownWindows(program, "Quarvel")).isEmpty(), startLimitMs);
     QStringList dialog;
     if (dialogShown) {
-        QVERIFY(pressKeys(mainWindow.first(), "alt+c"));
+        QVERIFY(pressKeys(mainWindow, "alt+c"));
         WAIT_FOR(!(dialog = shownWindows(program, "Settings")).isEmpty(), stepLimitMs);
     }
 
-    QVERIFY(pressKeys(mainWindow.first(), "ctrl+q"));
+    QVERIFY(pressKeys(mainWindow, "ctrl+q"));
     if (dialogShown) {
         WAIT_FOR(shownWindows(program, "Quarvel").isEmpty(), stepLimitMs);
         QCOMPARE(shownWindows(program), dialog);
