@@ -155,8 +155,6 @@ private slots:
     void settingsAppliedWhileConnected();
     void portNameShownAsTyped_data();
     void portNameShownAsTyped();
-    void markupInPortNameShownAsTyped_data();
-    void markupInPortNameShownAsTyped();
     void cleanup();
 };
 
@@ -657,6 +655,10 @@ void TestSerialConnection::portNameShownAsTyped_data()
     QTest::newRow("%1") << "port%1";
     QTest::newRow("%6 and %2") << "port%6%2";
     QTest::newRow("%%3") << "port%%3";
+    // Text that looks like markup.
+    QTest::newRow("bold tag") << "<b>x";
+    QTest::newRow("line break tag") << "a<br>b";
+    QTest::newRow("entity") << "a&lt;b";
 }
 
 void TestSerialConnection::portNameShownAsTyped()
@@ -671,32 +673,11 @@ void TestSerialConnection::portNameShownAsTyped()
     Window w;
     QVERIFY(w.isComplete());
     w.connectTo(path);
-    QCOMPARE(w.state(), w.connectedState("Connected to " + path + " : 9600, 8, None, 1, None"));
-}
-
-void TestSerialConnection::markupInPortNameShownAsTyped_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::newRow("bold tag") << "<b>x";
-    QTest::newRow("line break tag") << "a<br>b";
-    QTest::newRow("entity") << "a&lt;b";
-}
-
-void TestSerialConnection::markupInPortNameShownAsTyped()
-{
-    QFETCH(QString, name);
-    PtyDevice device;
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.filePath(name);
-    QVERIFY(QFile::link(device.portName(), path));
-
-    Window w;
-    QVERIFY(w.isComplete());
-    w.connectTo(path);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(shownText(w.status), "Connected to " + path + " : 9600, 8, None, 1, None");
+    const QString connected = "Connected to " + path + " : 9600, 8, None, 1, None";
+    QCOMPARE(w.state(), w.connectedState(connected));
+    QCOMPARE(shownText(w.status), connected);
 
     ModalBoxCloser closer;
     QString boxShows;
