@@ -58,6 +58,16 @@ constexpr bool tableIsSound()
 }
 static_assert(tableIsSound(), "one well-formed, distinct command per button, in button order");
 
+// A modal critical box with an OK button, like QMessageBox::critical, but showing its text as
+// plain text: the text may hold a port name as the user typed it, or the port's own error text,
+// and QMessageBox::critical would render either as markup if it looked like some.
+void showCriticalBox(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
 // "01" to "21", the digits of a button's object name.
 constexpr int buttonNumber(const char *digits)
 {
@@ -85,6 +95,8 @@ MainWindow::MainWindow(QWidget *parent)
     ui->actionConfigure->setEnabled(true);
 
     statusLabel = new QLabel;
+    // The status names the port as the user typed it, which may look like markup.
+    statusLabel->setTextFormat(Qt::PlainText);
     ui->statusBar->addWidget(statusLabel);
 
     connectActions();
@@ -151,7 +163,7 @@ void MainWindow::openSerialPort()
                        .arg(p.portName, p.baudRateText, p.dataBitsText, p.parityText,
                             p.stopBitsText, p.flowControlText));
     } else {
-        QMessageBox::critical(this, tr("Error"), serialPort->errorString());
+        showCriticalBox(this, tr("Error"), serialPort->errorString());
         showStatus(tr("Open error"));
     }
 }
@@ -238,7 +250,7 @@ void MainWindow::reportDeviceLoss(const QString &text)
         return;
     reportingDeviceLoss = true;
     endReceivedStream();
-    QMessageBox::critical(this, tr("Critical Error"), text);
+    showCriticalBox(this, tr("Critical Error"), text);
     reportingDeviceLoss = false;
     closeSerialPort();
 }

@@ -40,6 +40,12 @@ SettingsDialog::SettingsDialog(const QList<PortDetails> &ports, QWidget *parent)
             &SettingsDialog::checkCustomBaudRatePolicy);
     connect(ui->serialPortInfoListBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &SettingsDialog::checkCustomDevicePathPolicy);
+    // Choosing the entry that is already current changes no index, yet the box writes the entry's
+    // text into its field: "Custom" chosen again must leave the field empty all the same.
+    connect(ui->baudRateBox, QOverload<int>::of(&QComboBox::activated), this,
+            &SettingsDialog::checkCustomBaudRatePolicy);
+    connect(ui->serialPortInfoListBox, QOverload<int>::of(&QComboBox::activated), this,
+            &SettingsDialog::checkCustomDevicePathPolicy);
 
     populateParameterBoxes();
     populatePortList(ports);

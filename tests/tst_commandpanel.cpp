@@ -86,10 +86,8 @@ public:
         applySettings(window, {device.portName()});
         if (QTest::currentTestFailed())
             return false;
-        // A failed open shows an error box; close it rather than hang.
-        ModalBoxCloser closer;
         trigger(window, "actionConnect");
-        return port->isOpen() && closer.count() == 0;
+        return !QTest::currentTestFailed() && port->isOpen();
     }
 
     QPushButton *button(const QString &name) const { return window.findChild<QPushButton *>(name); }

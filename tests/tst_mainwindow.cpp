@@ -9,9 +9,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QSerialPort>
 #include <QStatusBar>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QtTest>
 
@@ -23,7 +25,11 @@ template<typename T> QList<T *> widgetsOfType()
     return ofType<T>(QApplication::allWidgets());
 }
 
+enum class KeyEffect { MenuOpens, DialogShown, ViewsCleared };
+
 } // namespace
+
+Q_DECLARE_METATYPE(KeyEffect)
 
 class TestMainWindow : public QObject
 {
@@ -38,6 +44,8 @@ private slots:
     void actionConnections();
     void clearRunsItsSlotBeforeTheConsoleView();
     void aboutBox();
+    void altKeys_data();
+    void altKeys();
     void quitEndsEventLoop();
     void cleanup();
 };
@@ -193,6 +201,60 @@ void TestMainWindow::aboutBox()
     QCOMPARE(closer.boxes().first().text,
              QString("<b>Quarvel</b> is a control panel that sends fixed commands to a device on a "
                      "serial line and shows what the device sends back."));
+}
+
+void TestMainWindow::altKeys_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<KeyEffect>("effect");
+    QTest::addColumn<QString>("menu");
+    QTest::newRow("Alt+S opens Calls") << Qt::Key_S << KeyEffect::MenuOpens << "menuCalls";
+    QTest::newRow("Alt+H opens Help") << Qt::Key_H << KeyEffect::MenuOpens << "menuHelp";
+    QTest::newRow("Alt+C configures") << Qt::Key_C << KeyEffect::DialogShown << QString();
+    QTest::newRow("Alt+L clears") << Qt::Key_L << KeyEffect::ViewsCleared << QString();
+}
+
+// A key that is both a shortcut and a menu's mnemonic is ambiguous to Qt: it does neither.
+void TestMainWindow::altKeys()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(KeyEffect, effect);
+    QFETCH(QString, menu);
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto *view = window.findChild<QTextBrowser *>("textBrowser");
+    Console *console = widgetsOfType<Console>().value(0);
+    SettingsDialog *dialog = widgetsOfType<SettingsDialog>().value(0);
+    QVERIFY(view && console && dialog);
+    view->setPlainText("received");
+    console->setPlainText("typed");
+
+    DebugCapture warnings(QtWarningMsg);
+    // Through the window, as the platform delivers keys: shortcuts are matched there.
+    QTest::keyClick(window.windowHandle(), key, Qt::AltModifier);
+    switch (effect) {
+    case KeyEffect::MenuOpens: {
+        auto *opened = window.findChild<QMenu *>(menu);
+        QVERIFY(opened);
+        QTRY_VERIFY(opened->isVisible());
+        QCOMPARE(QApplication::activePopupWidget(), opened);
+        QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!opened->isVisible());
+        QVERIFY(!dialog->isVisible());
+        break;
+    }
+    case KeyEffect::DialogShown:
+        QTRY_VERIFY(dialog->isVisible());
+        dialog->hide();
+        break;
+    case KeyEffect::ViewsCleared:
+        QTRY_VERIFY(view->toPlainText().isEmpty());
+        QVERIFY(console->toPlainText().isEmpty());
+        break;
+    }
+    // The offscreen platform warns of what it cannot do; only Qt's word on the key matters.
+    QCOMPARE(warnings.texts().filter("Ambiguous shortcut"), QStringList());
 }
 
 void TestMainWindow::quitEndsEventLoop()

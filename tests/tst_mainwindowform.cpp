@@ -414,11 +414,11 @@ void TestMainWindowForm::menusAndToolBar_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("entries");
     QTest::newRow("menuBar") << QString() << QStringList {"menuCalls", "menuTools", "menuHelp"};
-    QTest::newRow("menuCalls") << "&Calls"
+    QTest::newRow("menuCalls") << "Call&s"
                                << QStringList {"actionConnect", "actionDisconnect", "-",
                                                "actionQuit"};
     QTest::newRow("menuTools") << "Tools" << QStringList {"actionConfigure", "actionClear"};
-    QTest::newRow("menuHelp") << "He&lp" << QStringList {"actionAbout", "actionAboutQt"};
+    QTest::newRow("menuHelp") << "&Help" << QStringList {"actionAbout", "actionAboutQt"};
     QTest::newRow("mainToolBar") << QString()
                                  << QStringList {"actionConnect", "actionDisconnect",
                                                  "actionConfigure", "actionClear"};

@@ -9,9 +9,11 @@
 #include "receivedstreams.h"
 #include "windowdriver.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QScopeGuard>
 #include <QSerialPort>
 #include <QSignalSpy>
@@ -30,6 +32,26 @@
 #include <unistd.h>
 
 namespace {
+
+// What a label shows, as a screen reader reads it: the text itself, or what it renders to when Qt
+// takes it for markup.
+QString shownText(QLabel *label)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(label);
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
+// The label in a message box that holds its text.
+QLabel *textLabel(QWidget *box)
+{
+    auto *messageBox = qobject_cast<QMessageBox *>(box);
+    const auto labels = box->findChildren<QLabel *>();
+    for (QLabel *label : labels) {
+        if (messageBox && label->text() == messageBox->text())
+            return label;
+    }
+    return nullptr;
+}
 
 template<class T> T *onlyTopLevel()
 {
@@ -788,6 +810,10 @@ void TestSerialConnection::portNameShownAsTyped_data()
     QTest::newRow("%1") << "port%1";
     QTest::newRow("%6 and %2") << "port%6%2";
     QTest::newRow("%%3") << "port%%3";
+    // Text that looks like markup.
+    QTest::newRow("bold tag") << "<b>x";
+    QTest::newRow("line break tag") << "a<br>b";
+    QTest::newRow("entity") << "a&lt;b";
 }
 
 void TestSerialConnection::portNameShownAsTyped()
@@ -802,7 +828,23 @@ void TestSerialConnection::portNameShownAsTyped()
     Window w;
     QVERIFY(w.isComplete());
     w.connectTo(path);
-    QCOMPARE(w.state(), w.connectedState("Connected to " + path + " : 9600, 8, None, 1, None"));
+    if (QTest::currentTestFailed())
+        return;
+    const QString connected = "Connected to " + path + " : 9600, 8, None, 1, None";
+    QCOMPARE(w.state(), w.connectedState(connected));
+    QCOMPARE(shownText(w.status), connected);
+
+    ModalBoxCloser closer;
+    QString boxShows;
+    closer.setInspector([&boxShows](QWidget *box) {
+        if (QLabel *label = textLabel(box))
+            boxShows = shownText(label);
+    });
+    device.close();
+    QTRY_COMPARE(closer.count(), 1);
+    QCOMPARE(closer.boxes().first().title, QStringLiteral("Critical Error"));
+    QCOMPARE(boxShows, "The device on " + path + " went away.");
+    QCOMPARE(shownText(w.status), QStringLiteral("Disconnected"));
 }
 
 void TestSerialConnection::cleanup()

@@ -3,6 +3,7 @@
 #include "settingsdialog.h"
 #include "ui_settingsdialog.h"
 
+#include "debugcapture.h"
 #include "windowdriver.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QMetaMethod>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSerialPortInfo>
 #include <QSpacerItem>
 #include <QVBoxLayout>
@@ -122,45 +124,12 @@ int settingsDialogCount()
     return topLevels<SettingsDialog>().size();
 }
 
-// Collects warnings while it lives; everything else goes on to the handler before it.
-class WarningCapture
-{
-public:
-    WarningCapture()
-        : previous(qInstallMessageHandler(&WarningCapture::handler))
-    {
-        current = this;
-    }
-    ~WarningCapture()
-    {
-        qInstallMessageHandler(previous);
-        current = nullptr;
-    }
-    WarningCapture(const WarningCapture &) = delete;
-    WarningCapture &operator=(const WarningCapture &) = delete;
-
-    QStringList warnings;
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        if (type == QtWarningMsg && current)
-            current->warnings << text;
-        else if (current && current->previous)
-            current->previous(type, context, text);
-    }
-
-    QtMessageHandler previous;
-    static WarningCapture *current;
-};
-
-WarningCapture *WarningCapture::current = nullptr;
-
 enum class PortEntry { Listed, TypedAndEntered, ShortList };
 
 } // namespace
 
 Q_DECLARE_METATYPE(PortEntry)
+Q_DECLARE_METATYPE(By)
 Q_DECLARE_METATYPE(PortDetails)
 
 class TestSettingsDialog : public QObject
@@ -204,6 +173,8 @@ private slots:
     void customBaudRateEnterAddsNoItem_data();
     void customBaudRateEnterAddsNoItem();
     void customBaudRateFieldStartsEmptyAgain();
+    void customChosenAgainEmptiesField_data();
+    void customChosenAgainEmptiesField();
     void typedPortNameEnteredIsApplied_data();
     void typedPortNameEnteredIsApplied();
     void typedPortNameWithoutEnterIsApplied();
@@ -525,12 +496,12 @@ void TestSettingsDialog::constructionWritesNoWarning()
                            "checkCustomDevicePathPolicy(int)"}));
     QCOMPARE(meta.propertyCount(), meta.propertyOffset());
 
-    WarningCapture capture;
+    DebugCapture warnings(QtWarningMsg);
     {
         SettingsDialog withoutPorts {QList<PortDetails>()};
         SettingsDialog withPorts(threePorts());
     }
-    QCOMPARE(capture.warnings, QStringList());
+    QCOMPARE(warnings.texts(), QStringList());
 }
 
 void TestSettingsDialog::extraWidthGoesToSpacer()
@@ -802,43 +773,80 @@ void TestSettingsDialog::defaultsRecord()
     QCOMPARE(describe(dialog.currentSettings()), describe(defaults(portName)));
 }
 
+// Chooses from a list's popup; the test ends at once if that fails.
+#define CHOOSE(box, index, by)                                                                     \
+    do {                                                                                           \
+        chooseFromList(box, index, by);                                                            \
+        if (QTest::currentTestFailed())                                                            \
+            return;                                                                                \
+    } while (false)
+
 void TestSettingsDialog::customBaudRate_data()
 {
+    // The locale in force when the dialog is made, which its validator takes.
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("baudRate");
     QTest::addColumn<QString>("baudRateText");
-    QTest::newRow("empty") << ""
+    QTest::newRow("empty") << "C"
+                           << ""
                            << "" << 0 << "0";
-    QTest::newRow("typed") << "1200"
+    QTest::newRow("typed") << "C"
+                           << "1200"
                            << "1200" << 1200 << "1200";
-    QTest::newRow("leading zeros") << "007200"
+    QTest::newRow("leading zeros") << "C"
+                                   << "007200"
                                    << "007200" << 7200 << "7200";
-    QTest::newRow("zero") << "0"
+    QTest::newRow("zero") << "C"
+                          << "0"
                           << "0" << 0 << "0";
-    QTest::newRow("minus refused") << "-300"
+    QTest::newRow("minus refused") << "C"
+                                   << "-300"
                                    << "300" << 300 << "300";
-    QTest::newRow("largest") << "4000000"
+    QTest::newRow("largest") << "C"
+                             << "4000000"
                              << "4000000" << 4000000 << "4000000";
-    QTest::newRow("one above largest refused") << "4000001"
+    QTest::newRow("one above largest refused") << "C"
+                                               << "4000001"
                                                << "400000" << 400000 << "400000";
-    QTest::newRow("seven nines refused") << "9999999"
+    QTest::newRow("seven nines refused") << "C"
+                                         << "9999999"
                                          << "999999" << 999999 << "999999";
-    QTest::newRow("eight digits refused") << "40000000"
+    QTest::newRow("eight digits refused") << "C"
+                                          << "40000000"
                                           << "4000000" << 4000000 << "4000000";
+    // Only plain digits go in: the field is read back as a plain number.
+    QTest::newRow("group separator refused") << "C"
+                                             << "57,600"
+                                             << "57600" << 57600 << "57600";
+    QTest::newRow("group separators refused, English") << "en_US"
+                                                       << "1,000,000"
+                                                       << "1000000" << 1000000 << "1000000";
+    QTest::newRow("group separator refused, German") << "de_DE"
+                                                     << "57.600"
+                                                     << "57600" << 57600 << "57600";
+    QTest::newRow("plus refused") << "C"
+                                  << "+1200"
+                                  << "1200" << 1200 << "1200";
 }
 
 void TestSettingsDialog::customBaudRate()
 {
+    QFETCH(QString, locale);
     QFETCH(QString, keys);
     QFETCH(QString, field);
     QFETCH(int, baudRate);
     QFETCH(QString, baudRateText);
+    const QLocale before;
+    const auto restoreLocale = qScopeGuard([&before] { QLocale::setDefault(before); });
+    QLocale::setDefault(QLocale(locale));
     SettingsDialog dialog(threePorts());
     dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QComboBox *b = baudBox(&dialog);
 
-    b->setCurrentIndex(4);
+    CHOOSE(b, 4, By::Mouse);
     QVERIFY(b->isEditable());
     QVERIFY(b->currentText().isEmpty());
     QTest::keyClicks(b->lineEdit(), keys);
@@ -898,6 +906,87 @@ void TestSettingsDialog::customBaudRateFieldStartsEmptyAgain()
     QCOMPARE(b->count(), 5);
 }
 
+void TestSettingsDialog::customChosenAgainEmptiesField_data()
+{
+    QTest::addColumn<QString>("boxName");
+    QTest::addColumn<QList<PortDetails>>("ports");
+    QTest::addColumn<By>("by");
+    // A port name typed and confirmed with Enter before, which becomes an item of its own.
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("portName");
+    QTest::addColumn<QString>("baudRateText");
+
+    for (By by : {By::Mouse, By::Keyboard}) {
+        const char *how = by == By::Mouse ? "mouse" : "keyboard";
+        QTest::addRow("baud rate, %s", how)
+            << "baudRateBox" << threePorts() << by << QString() << "1200"
+            << "ttyUSB0"
+            << "0";
+        QTest::addRow("port, %s", how) << "serialPortInfoListBox" << threePorts() << by << QString()
+                                       << "COM7" << QString() << "9600";
+        // "Custom" is current from the start and never changes.
+        QTest::addRow("port, none present, %s", how)
+            << "serialPortInfoListBox" << QList<PortDetails>() << by << QString() << "COM7"
+            << QString() << "9600";
+        // The entered name keeps its text when chosen again.
+        QTest::addRow("port, name entered before, %s", how)
+            << "serialPortInfoListBox" << threePorts() << by << "/dev/ttyV0"
+            << "COM7"
+            << "/dev/ttyV0"
+            << "9600";
+    }
+}
+
+void TestSettingsDialog::customChosenAgainEmptiesField()
+{
+    QFETCH(QString, boxName);
+    QFETCH(QList<PortDetails>, ports);
+    QFETCH(By, by);
+    QFETCH(QString, entered);
+    QFETCH(QString, typed);
+    QFETCH(QString, portName);
+    QFETCH(QString, baudRateText);
+    SettingsDialog dialog(ports);
+    QComboBox *b = box(&dialog, qPrintable(boxName));
+    const int custom = b->findText("Custom");
+    const auto show = [&dialog] {
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    };
+    show();
+
+    if (!entered.isEmpty()) {
+        CHOOSE(b, custom, by);
+        QTest::keyClicks(b->lineEdit(), entered);
+        // Enter also presses Apply, which hides the dialog.
+        QTest::keyClick(b->lineEdit(), Qt::Key_Return);
+        QCOMPARE(b->currentText(), entered);
+        show();
+    }
+    if (b->currentIndex() != custom)
+        CHOOSE(b, custom, by);
+    QVERIFY(b->isEditable());
+    QCOMPARE(b->currentText(), QString());
+    QTest::keyClicks(b->lineEdit(), typed);
+    QCOMPARE(b->currentText(), typed);
+    const int count = b->count();
+
+    CHOOSE(b, custom, by);
+    QCOMPARE(b->currentIndex(), custom);
+    QVERIFY(b->isEditable());
+    QCOMPARE(b->currentText(), QString());
+    QCOMPARE(b->count(), count);
+    if (!entered.isEmpty()) {
+        CHOOSE(b, custom + 1, by);
+        QCOMPARE(b->currentText(), entered);
+    }
+
+    clickApply(&dialog);
+    QCOMPARE(dialog.currentSettings().portName, portName);
+    QCOMPARE(dialog.currentSettings().baudRateText, baudRateText);
+}
+
 void TestSettingsDialog::typedPortNameEnteredIsApplied_data()
 {
     QTest::addColumn<QList<PortDetails>>("ports");
@@ -913,8 +1002,7 @@ void TestSettingsDialog::typedPortNameEnteredIsApplied()
     SettingsDialog dialog(ports);
     dialog.show();
     QComboBox *b = portBox(&dialog);
-    // With no ports "Custom" is current already; choosing the current item again would write
-    // its text into the field.
+    // With no ports "Custom" is current already.
     if (b->currentIndex() != custom)
         b->setCurrentIndex(custom);
     QVERIFY(b->isEditable());

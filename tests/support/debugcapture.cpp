@@ -2,7 +2,8 @@
 
 DebugCapture *DebugCapture::current = nullptr;
 
-DebugCapture::DebugCapture()
+DebugCapture::DebugCapture(QtMsgType type)
+    : captures(type)
 {
     current = this;
     previous = qInstallMessageHandler(&DebugCapture::handler);
@@ -24,7 +25,7 @@ QStringList DebugCapture::texts() const
 
 void DebugCapture::handler(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
-    if (type == QtDebugMsg && current) {
+    if (current && type == current->captures) {
         current->captured.append({QString::fromUtf8(context.category), text});
         return;
     }

@@ -3,8 +3,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
-// Records the debug messages written while it lives, with their category; other message types
-// pass on to the handler that was installed before.
+// Records the messages of one type (debug unless told otherwise) written while it lives, with their
+// category; other message types pass on to the handler that was installed before.
 class DebugCapture
 {
 public:
@@ -14,7 +14,7 @@ public:
         QString text;
     };
 
-    DebugCapture();
+    explicit DebugCapture(QtMsgType type = QtDebugMsg);
     ~DebugCapture();
     DebugCapture(const DebugCapture &) = delete;
     DebugCapture &operator=(const DebugCapture &) = delete;
@@ -26,6 +26,7 @@ public:
 private:
     static void handler(QtMsgType type, const QMessageLogContext &context, const QString &text);
 
+    QtMsgType captures;
     QList<Message> captured;
     QtMessageHandler previous;
     static DebugCapture *current;

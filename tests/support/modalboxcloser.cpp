@@ -4,11 +4,19 @@
 #include <QDialog>
 #include <QMessageBox>
 
+int ModalBoxCloser::alive = 0;
+
 ModalBoxCloser::ModalBoxCloser(QObject *parent)
     : QObject(parent)
 {
+    ++alive;
     connect(&timer, &QTimer::timeout, this, &ModalBoxCloser::poll);
     timer.start(10);
+}
+
+ModalBoxCloser::~ModalBoxCloser()
+{
+    --alive;
 }
 
 void ModalBoxCloser::setInspector(std::function<void(QWidget *)> inspector)

@@ -23,6 +23,10 @@ public:
     };
 
     explicit ModalBoxCloser(QObject *parent = nullptr);
+    ~ModalBoxCloser() override;
+
+    // Whether a closer lives now, so that a test that expects boxes keeps them to itself.
+    static bool isWatching() { return alive > 0; }
 
     // Runs with each box before it is closed, while its event loop is still running.
     void setInspector(std::function<void(QWidget *box)> inspector);
@@ -36,4 +40,5 @@ private:
     QTimer timer;
     QList<Box> seen;
     std::function<void(QWidget *)> inspect;
+    static int alive;
 };

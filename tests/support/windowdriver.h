@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+class QComboBox;
+
 // Reaches the program's windows and drives them as a user does: through the main window's
 // actions and the settings dialog's widgets. The functions check each step with QtTest, so a
 // caller goes on only while !QTest::currentTestFailed().
@@ -34,8 +36,18 @@ template<typename T> T *findTopLevel()
 // For cleanup(): a top-level widget still shown is a dialog or box that a test left behind.
 void verifyNoTopLevelShown();
 
+// Triggers the action as its menu entry does. Unless the test watches for boxes itself with a
+// ModalBoxCloser, it expects none: a box that comes up is closed at once and fails the test with
+// its title and text, where it would otherwise block the test until its time limit.
 void trigger(QWidget &window, const char *action);
 void clickApply(QWidget *dialog);
+
+enum class By { Mouse, Keyboard };
+
+// Chooses the list's item at index from its popup, as a user does: with the mouse, a click on the
+// box's arrow and one on the item; with the keyboard, Alt+Down on the focused box, the arrow keys
+// and Enter. The dialog holding the box must be the active window.
+void chooseFromList(QComboBox *box, int index, By by);
 
 // What the user picks in the settings dialog; a null text leaves that list as it is.
 struct LineChoice
