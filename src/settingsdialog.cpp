@@ -68,7 +68,7 @@ void SettingsDialog::showPortInfo(int idx)
         return;
 
     const QStringList list = ui->serialPortInfoListBox->itemData(idx).toStringList();
-    const auto entry = [&list, this](int position) {
+    const auto entry = [&list](int position) {
         return list.count() > position ? list.at(position) : tr("N/A");
     };
     ui->descriptionLabel->setText(tr("Description: %1").arg(entry(1)));
