@@ -192,6 +192,7 @@ private slots:
     void writeDataSendsEveryByte();
     void clearWhileConnected();
     void clearEmptiesHeldText();
+    void floodShownWhileItLasts();
     void deviceGoesAway();
     void settingsAppliedWhileConnected();
     void portNameShownAsTyped_data();
@@ -725,6 +726,31 @@ void TestSerialConnection::clearEmptiesHeldText()
 
     QVERIFY(device.write("after Clear"));
     QTRY_COMPARE(w.view->toPlainText(), QStringLiteral("after Clear"));
+}
+
+void TestSerialConnection::floodShownWhileItLasts()
+{
+    PtyDevice device;
+    Window w;
+    QVERIFY(w.isComplete());
+    w.connectTo(device.portName());
+    QByteArray line(79, 'x');
+    line.append('\n');
+    const QByteArray piece = line.repeated(50);
+    constexpr int pieces = 10;
+
+    // Read straight from the port, without the event loop, so that no timer can fire: all that
+    // can show the text meanwhile is the limit on how much is held.
+    for (int i = 0; i < pieces; ++i) {
+        QVERIFY(device.write(piece));
+        QVERIFY(w.port->waitForReadyRead(3000));
+        while (w.port->waitForReadyRead(50)) { }
+    }
+    const int written = pieces * piece.size();
+    const int shown = w.view->document()->characterCount() - 1;
+    QVERIFY2(shown >= written - 16 * 1024, qPrintable(QString::number(shown)));
+
+    QTRY_COMPARE(w.view->toPlainText(), QString::fromLatin1(piece.repeated(pieces)));
 }
 
 void TestSerialConnection::deviceGoesAway()
