@@ -52,15 +52,17 @@ struct Form
     Ui_MainWindow ui;
 };
 
-// Both sides in one format, so that only the pixels are compared.
+// Both sides in the premultiplied format that a pixmap holds, so that only the pixels are
+// compared: converting back from it rounds semi-transparent pixels differently from one CPU's
+// instruction set to another's.
 QImage iconImage(const QIcon &icon, const QSize &size)
 {
-    return icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+    return icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 QImage pictureImage(const QString &path)
 {
-    return QImage(path).convertToFormat(QImage::Format_ARGB32);
+    return QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 // What a menu or tool bar shows: actions by object name, menus by theirs, "-" for a separator.

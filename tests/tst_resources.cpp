@@ -253,8 +253,11 @@ void TestResources::iconIsThePicture()
     const QIcon icon = object->property("icon").value<QIcon>();
     QVERIFY(!icon.isNull());
 
-    const QImage shown = icon.pixmap(pixels).toImage().convertToFormat(QImage::Format_ARGB32);
-    const QImage picture = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    // Compared as a pixmap holds them, premultiplied: the way back rounds semi-transparent pixels
+    // differently from one CPU's instruction set to another's.
+    const QImage shown
+        = icon.pixmap(pixels).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage picture = QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QVERIFY(!picture.isNull());
     QCOMPARE(shown.size(), pixels);
     QVERIFY(shown == picture);
