@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QIntValidator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSerialPort>
 
@@ -29,6 +30,11 @@ SettingsDialog::SettingsDialog(const QList<PortDetails> &ports, QWidget *parent)
     , baudRateValidator(nullptr)
 {
     ui->setupUi(this);
+    // The port information comes from the device itself (a USB adapter's descriptors): shown as
+    // given, never taken for markup that could change the text or load a file.
+    for (QLabel *label : {ui->descriptionLabel, ui->manufacturerLabel, ui->serialNumberLabel,
+                          ui->locationLabel, ui->vidLabel, ui->pidLabel})
+        label->setTextFormat(Qt::PlainText);
     baudRateValidator = new StrictIntValidator(0, 4000000, this);
     ui->baudRateBox->setInsertPolicy(QComboBox::NoInsert);
 

@@ -9,7 +9,6 @@
 #include "receivedstreams.h"
 #include "windowdriver.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QFile>
 #include <QLabel>
@@ -32,14 +31,6 @@
 #include <unistd.h>
 
 namespace {
-
-// What a label shows, as a screen reader reads it: the text itself, or what it renders to when Qt
-// takes it for markup.
-QString shownText(QLabel *label)
-{
-    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(label);
-    return accessible ? accessible->text(QAccessible::Name) : QString();
-}
 
 // The label in a message box that holds its text.
 QLabel *textLabel(QWidget *box)

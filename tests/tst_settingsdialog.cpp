@@ -78,11 +78,16 @@ QStringList itemTexts(const QComboBox *box)
     return texts;
 }
 
-QStringList labelTexts(QWidget *dialog)
+enum class Read { Set, Shown };
+
+// The six information labels: their texts as set, or as shown.
+QStringList labelTexts(QWidget *dialog, Read read = Read::Set)
 {
     QStringList texts;
-    for (const char *name : infoLabels)
-        texts << dialog->findChild<QLabel *>(name)->text();
+    for (const char *name : infoLabels) {
+        auto *label = dialog->findChild<QLabel *>(name);
+        texts << (read == Read::Set ? label->text() : shownText(label));
+    }
     return texts;
 }
 
@@ -631,6 +636,31 @@ void TestSettingsDialog::portList_data()
                                         "Description: FT232R USB UART", "Manufacturer: FTDI",
                                         "Serial number: A10K3ZQ1",      "Location: /dev/ttyUSB0",
                                         "Vendor Identifier: 403",       "Product Identifier: 6001"};
+    // The device names itself; what it gives is shown as given, never rendered or loaded.
+    QTest::newRow("markup in the description")
+        << QList<PortDetails> {port("ttyUSB0", "<b>fast</b> adapter", "FTDI", "A10K3ZQ1",
+                                    "/dev/ttyUSB0", 0x403, 0x6001)}
+        << QStringList {"ttyUSB0", "Custom"} << false << "ttyUSB0"
+        << QStringList {"Description: <b>fast</b> adapter", "Manufacturer: FTDI",
+                        "Serial number: A10K3ZQ1",          "Location: /dev/ttyUSB0",
+                        "Vendor Identifier: 403",           "Product Identifier: 6001"};
+    QTest::newRow("markup in the manufacturer")
+        << QList<PortDetails> {port("ttyACM0", "Board", "a<br>b &amp; c", "42", "/dev/ttyACM0",
+                                    0x2E8A, 0x000A)}
+        << QStringList {"ttyACM0", "Custom"} << false << "ttyACM0"
+        << QStringList {"Description: Board",      "Manufacturer: a<br>b &amp; c",
+                        "Serial number: 42",       "Location: /dev/ttyACM0",
+                        "Vendor Identifier: 2e8a", "Product Identifier: a"};
+    QTest::newRow("markup in the serial number")
+        << QList<PortDetails> {port("ttyUSB1", "CP2102", "Silicon Labs",
+                                    "<img src=\"/etc/hostname\">", "/dev/ttyUSB1", 0x10C4, 0xEA60)}
+        << QStringList {"ttyUSB1", "Custom"} << false << "ttyUSB1"
+        << QStringList {"Description: CP2102",
+                        "Manufacturer: Silicon Labs",
+                        "Serial number: <img src=\"/etc/hostname\">",
+                        "Location: /dev/ttyUSB1",
+                        "Vendor Identifier: 10c4",
+                        "Product Identifier: ea60"};
 }
 
 void TestSettingsDialog::portList()
@@ -648,6 +678,7 @@ void TestSettingsDialog::portList()
     QCOMPARE(b->isEditable(), editable);
     QCOMPARE(b->currentText(), currentText);
     QCOMPARE(labelTexts(&dialog), labels);
+    QCOMPARE(labelTexts(&dialog, Read::Shown), labels);
     for (int i = 0; i < ports.size(); ++i) {
         const QVariant data = b->itemData(i, Qt::UserRole);
         QCOMPARE(data.userType(), int(QMetaType::QStringList));

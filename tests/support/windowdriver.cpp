@@ -4,9 +4,11 @@
 #include "settingsdialog.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -76,6 +78,12 @@ void choose(QComboBox *box, const QString &text, Typing typing)
 }
 
 } // namespace
+
+QString shownText(QLabel *label)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(label);
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
 
 void verifyNoTopLevelShown()
 {

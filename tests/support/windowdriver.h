@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QLabel;
 
 // Reaches the program's windows and drives them as a user does: through the main window's
 // actions and the settings dialog's widgets. The functions check each step with QtTest, so a
@@ -32,6 +33,10 @@ template<typename T> T *findTopLevel()
 {
     return topLevels<T>().value(0);
 }
+
+// What a label shows, as a screen reader reads it: the text itself, or what it renders to when Qt
+// takes it for markup.
+QString shownText(QLabel *label);
 
 // For cleanup(): a top-level widget still shown is a dialog or box that a test left behind.
 void verifyNoTopLevelShown();
