@@ -19,6 +19,12 @@ ModalBoxCloser::~ModalBoxCloser()
     --alive;
 }
 
+ModalBoxCloser::Box ModalBoxCloser::describe(QDialog *box)
+{
+    auto *messageBox = qobject_cast<QMessageBox *>(box);
+    return {box->windowTitle(), messageBox ? messageBox->text() : QString()};
+}
+
 void ModalBoxCloser::setInspector(std::function<void(QWidget *)> inspector)
 {
     inspect = std::move(inspector);
@@ -30,11 +36,7 @@ void ModalBoxCloser::poll()
     auto *dialog = qobject_cast<QDialog *>(widget);
     if (!dialog || !dialog->isVisible())
         return;
-    Box box;
-    box.title = dialog->windowTitle();
-    if (auto *messageBox = qobject_cast<QMessageBox *>(dialog))
-        box.text = messageBox->text();
-    seen.append(box);
+    seen.append(describe(dialog));
     if (inspect)
         inspect(dialog);
     dialog->reject();

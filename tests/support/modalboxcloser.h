@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QDialog;
 class QWidget;
 
 // Watches for modal boxes while it lives, records each one's title and text, and closes it.
@@ -27,6 +28,9 @@ public:
 
     // Whether a closer lives now, so that a test that expects boxes keeps them to itself.
     static bool isWatching() { return alive > 0; }
+
+    // The box's title, and its text if it is a message box.
+    static Box describe(QDialog *box);
 
     // Runs with each box before it is closed, while its event loop is still running.
     void setInspector(std::function<void(QWidget *box)> inspector);
