@@ -21,6 +21,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -184,6 +186,9 @@ private slots:
     void clearWhileConnected();
     void clearEmptiesHeldText();
     void floodShownWhileItLasts();
+    void readsHeldUntilRefresh();
+    void shownPromptly_data();
+    void shownPromptly();
     void deviceGoesAway();
     void settingsAppliedWhileConnected();
     void portNameShownAsTyped_data();
@@ -742,6 +747,65 @@ void TestSerialConnection::floodShownWhileItLasts()
     QVERIFY2(shown >= written - 16 * 1024, qPrintable(QString::number(shown)));
 
     QTRY_COMPARE(w.view->toPlainText(), QString::fromLatin1(piece.repeated(pieces)));
+}
+
+void TestSerialConnection::readsHeldUntilRefresh()
+{
+    PtyDevice device;
+    Window w;
+    QVERIFY(w.isComplete());
+    w.connectTo(device.portName());
+    QSignalSpy changes(w.view->document(), &QTextDocument::contentsChange);
+
+    // Read straight from the port, without the event loop, so that the refresh cannot come.
+    const QByteArrayList pieces {"held ", "until the ", "refresh\n"};
+    for (const QByteArray &piece : pieces) {
+        QVERIFY(device.write(piece));
+        QVERIFY(w.port->waitForReadyRead(3000));
+    }
+    QCOMPARE(w.view->toPlainText(), QString());
+    QCOMPARE(changes.count(), 0);
+
+    QTRY_COMPARE(w.view->toPlainText(), QStringLiteral("held until the refresh\n"));
+    QCOMPARE(changes.count(), 1);
+}
+
+void TestSerialConnection::shownPromptly_data()
+{
+    QTest::addColumn<int>("pieces");
+    QTest::newRow("one reply") << 1;
+    // A few bytes every 5 ms for a second: gaps far shorter than the refresh.
+    QTest::newRow("steady stream") << 200;
+}
+
+void TestSerialConnection::shownPromptly()
+{
+    QFETCH(int, pieces);
+    PtyDevice device;
+    Window w;
+    QVERIFY(w.isComplete());
+    w.connectTo(device.portName());
+    const auto piece = [](int i) {
+        return QByteArray::number(i) + ' ';
+    };
+    int written = 0;
+    QTimer writer;
+    writer.setInterval(5);
+    connect(&writer, &QTimer::timeout, &writer, [&] {
+        if (!device.write(piece(written)) || ++written == pieces)
+            writer.stop();
+    });
+    QVERIFY(device.write(piece(written++)));
+    if (written < pieces)
+        writer.start();
+
+    // From the device's write to its text in the view: a screen refresh or so, bounded generously
+    // so that a loaded machine does not fail it, while the stream goes on.
+    QTRY_VERIFY_WITH_TIMEOUT(w.view->toPlainText().startsWith(piece(0)), 200);
+    QByteArray all;
+    for (int i = 0; i < pieces; ++i)
+        all += piece(i);
+    QTRY_COMPARE(w.view->toPlainText(), QString::fromLatin1(all));
 }
 
 void TestSerialConnection::deviceGoesAway()
