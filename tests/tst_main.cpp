@@ -131,13 +131,20 @@ private slots:
 void TestMain::quit_data()
 {
     QTest::addColumn<bool>("dialogShown");
-    QTest::newRow("no dialog shown") << false;
-    QTest::newRow("settings dialog shown") << true;
+    // How the dialog goes away after the main window: Escape closes it, and Qt ends the program
+    // on its own; Apply only hides it, which Qt does not count. Return presses Apply: the focused
+    // baud rate list is not editable, so it leaves Return to the dialog, which clicks its default
+    // button.
+    QTest::addColumn<QString>("dialogKey");
+    QTest::newRow("no dialog shown") << false << QString();
+    QTest::newRow("settings dialog shown, left with Escape") << true << "Escape";
+    QTest::newRow("settings dialog shown, left with Apply") << true << "Return";
 }
 
 void TestMain::quit()
 {
     QFETCH(bool, dialogShown);
+    QFETCH(QString, dialogKey);
     QProcess program;
     const auto stop = qScopeGuard([&program] {
         if (program.state() != QProcess::NotRunning) {
@@ -166,11 +173,12 @@ void TestMain::quit()
         WAIT_FOR(shownWindows(program) == dialog, stepLimitMs);
         QCOMPARE(program.state(), QProcess::Running);
 
-        QVERIFY(pressKeys(dialog.first(), "Escape"));
+        QVERIFY(pressKeys(dialog.first(), dialogKey));
     }
+    WAIT_FOR(shownWindows(program).isEmpty(), stepLimitMs);
 
     const bool ended = program.waitForFinished(stepLimitMs);
-    QVERIFY2(ended, ending(program).constData());
+    QVERIFY2(ended, ("No window is left, yet " + ending(program)).constData());
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
 }
