@@ -97,10 +97,10 @@ bool pressKeys(const QString &window, const QString &keys)
 }
 
 // Starts the program and returns its main window once it is shown, or nothing.
-QString startProgram(QProcess &program)
+QString startProgram(QProcess &program, const QProcessEnvironment &environment = xEnvironment())
 {
     for (int attempt = 1; attempt <= connectionAttempts; ++attempt) {
-        program.setProcessEnvironment(xEnvironment());
+        program.setProcessEnvironment(environment);
         program.start(QStringLiteral(QUARVEL_PROGRAM), QStringList());
         if (!program.waitForStarted(startLimitMs))
             return QString();
@@ -117,6 +117,21 @@ QString startProgram(QProcess &program)
     return QString();
 }
 
+// The xcb GL integration plugins among a process's mapped files (/proc/PID/maps), each once.
+QStringList glIntegrationPlugins(const QByteArray &maps)
+{
+    QStringList plugins;
+    for (const QByteArray &line : maps.split('\n')) {
+        const int path = line.indexOf('/');
+        if (path != -1 && line.contains("/xcbglintegrations/")) {
+            const QString plugin = QString::fromLocal8Bit(line.mid(path));
+            if (!plugins.contains(plugin))
+                plugins << plugin;
+        }
+    }
+    return plugins;
+}
+
 } // namespace
 
 class TestMain : public QObject
@@ -126,18 +141,27 @@ class TestMain : public QObject
 private slots:
     void quit_data();
     void quit();
+    void glIntegration_data();
+    void glIntegration();
 };
 
 void TestMain::quit_data()
 {
     QTest::addColumn<bool>("dialogShown");
-    QTest::newRow("no dialog shown") << false;
-    QTest::newRow("settings dialog shown") << true;
+    // How the dialog goes away after the main window: Escape closes it, and Qt ends the program
+    // on its own; Apply only hides it, which Qt does not count. Return presses Apply: the focused
+    // baud rate list is not editable, so it leaves Return to the dialog, which clicks its default
+    // button.
+    QTest::addColumn<QString>("dialogKey");
+    QTest::newRow("no dialog shown") << false << QString();
+    QTest::newRow("settings dialog shown, left with Escape") << true << "Escape";
+    QTest::newRow("settings dialog shown, left with Apply") << true << "Return";
 }
 
 void TestMain::quit()
 {
     QFETCH(bool, dialogShown);
+    QFETCH(QString, dialogKey);
     QProcess program;
     const auto stop = qScopeGuard([&program] {
         if (program.state() != QProcess::NotRunning) {
@@ -166,9 +190,56 @@ void TestMain::quit()
         WAIT_FOR(shownWindows(program) == dialog, stepLimitMs);
         QCOMPARE(program.state(), QProcess::Running);
 
-        QVERIFY(pressKeys(dialog.first(), "Escape"));
+        QVERIFY(pressKeys(dialog.first(), dialogKey));
     }
+    WAIT_FOR(shownWindows(program).isEmpty(), stepLimitMs);
 
+    const bool ended = program.waitForFinished(stepLimitMs);
+    QVERIFY2(ended, ("No window is left, yet " + ending(program)).constData());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+}
+
+void TestMain::glIntegration_data()
+{
+    QTest::addColumn<QString>("integration");
+    QTest::addColumn<bool>("loaded");
+    // Null: left out of the environment, whatever the machine's holds.
+    QTest::newRow("unset: not loaded") << QString() << false;
+    QTest::newRow("xcb_glx: loaded") << "xcb_glx" << true;
+    // The user's choice too: Qt then picks its own default.
+    QTest::newRow("set but empty: loaded") << "" << true;
+}
+
+void TestMain::glIntegration()
+{
+    QFETCH(QString, integration);
+    QFETCH(bool, loaded);
+    QProcessEnvironment environment = xEnvironment();
+    const QString variable = QStringLiteral("QT_XCB_GL_INTEGRATION");
+    if (integration.isNull())
+        environment.remove(variable);
+    else
+        environment.insert(variable, integration);
+    QProcess program;
+    const auto stop = qScopeGuard([&program] {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished();
+        }
+    });
+    // Qt loads the integration while the application object is made, long before this.
+    const QString mainWindow = startProgram(program, environment);
+    QVERIFY2(!mainWindow.isEmpty(), ending(program).constData());
+
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
+    QVERIFY2(maps.open(QIODevice::ReadOnly), qPrintable(maps.errorString()));
+    const QStringList plugins = glIntegrationPlugins(maps.readAll());
+    QVERIFY2(plugins.isEmpty() != loaded,
+             qPrintable(QStringLiteral("GL integration plugins loaded: ")
+                        + (plugins.isEmpty() ? QStringLiteral("none") : plugins.join(", "))));
+
+    QVERIFY(pressKeys(mainWindow, "ctrl+q"));
     const bool ended = program.waitForFinished(stepLimitMs);
     QVERIFY2(ended, ending(program).constData());
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
