@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QtTest>
@@ -117,6 +118,17 @@ QString startProgram(QProcess &program, const QProcessEnvironment &environment =
     return QString();
 }
 
+// Ends the program, if it still runs, when the test function ends, however it ends.
+auto killedAtEnd(QProcess &program)
+{
+    return qScopeGuard([&program] {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished();
+        }
+    });
+}
+
 // The xcb GL integration plugins among a process's mapped files (/proc/PID/maps), each once.
 QStringList glIntegrationPlugins(const QByteArray &maps)
 {
@@ -163,12 +175,7 @@ void TestMain::quit()
     QFETCH(bool, dialogShown);
     QFETCH(QString, dialogKey);
     QProcess program;
-    const auto stop = qScopeGuard([&program] {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished();
-        }
-    });
+    const auto stop = killedAtEnd(program);
     const QString mainWindow = startProgram(program);
     QVERIFY2(!mainWindow.isEmpty(), ending(program).constData());
 
@@ -222,12 +229,7 @@ void TestMain::glIntegration()
     else
         environment.insert(variable, integration);
     QProcess program;
-    const auto stop = qScopeGuard([&program] {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished();
-        }
-    });
+    const auto stop = killedAtEnd(program);
     // Qt loads the integration while the application object is made, long before this.
     const QString mainWindow = startProgram(program, environment);
     QVERIFY2(!mainWindow.isEmpty(), ending(program).constData());
