@@ -230,7 +230,7 @@ void TestMain::glIntegration()
         environment.insert(variable, integration);
     QProcess program;
     const auto stop = killedAtEnd(program);
-    // Qt loads the integration while the application object is made, long before this.
+    // Qt loads the integration when it makes the first window, so by the time one is shown.
     const QString mainWindow = startProgram(program, environment);
     QVERIFY2(!mainWindow.isEmpty(), ending(program).constData());
 
