@@ -789,10 +789,12 @@ void TestSerialConnection::shownPromptly()
         return QByteArray::number(i) + ' ';
     };
     int written = 0;
+    bool writeFailed = false;
     QTimer writer;
     writer.setInterval(5);
     connect(&writer, &QTimer::timeout, &writer, [&] {
-        if (!device.write(piece(written)) || ++written == pieces)
+        writeFailed = !device.write(piece(written));
+        if (writeFailed || ++written == pieces)
             writer.stop();
     });
     QVERIFY(device.write(piece(written++)));
@@ -802,6 +804,8 @@ void TestSerialConnection::shownPromptly()
     // From the device's write to its text in the view: a screen refresh or so, bounded generously
     // so that a loaded machine does not fail it, while the stream goes on.
     QTRY_VERIFY_WITH_TIMEOUT(w.view->toPlainText().startsWith(piece(0)), 200);
+    QTRY_VERIFY(!writer.isActive());
+    QVERIFY(!writeFailed);
     QByteArray all;
     for (int i = 0; i < pieces; ++i)
         all += piece(i);
